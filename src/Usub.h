@@ -1,0 +1,38 @@
+// Memory sampler and meter readout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Locale.h"
+#include "platform/MemoryStatus.h"
+
+// The three text slots the readout writes, named after what shows them.
+enum class MeterSlot { pnlPhys, pnlVirtual, Caption };
+
+class MeterDisplay {
+public:
+    virtual ~MeterDisplay() = default;
+    virtual void SetMeterText(MeterSlot slot, const std::string& text) = 0;
+};
+
+// Figures are 64-bit signed byte counts: machines have far more than 2 GiB.
+void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSource& source);
+void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt);
+
+// One refresh: sample, write pnlPhys, pnlVirtual, then Caption.
+void ShowMemoryInfo(int32_t mode, int32_t type);
+
+// Where ShowMemoryInfo samples and writes; set up before the first refresh.
+void SetMeterDisplay(MeterDisplay* display);
+void SetMemoryStatusSource(MemoryStatusSource* source);
+
+// The separator every refresh uses. Read at start-up; on a change of the
+// system's settings the thread locale is reset first, then read again.
+void ReadDecimalSeparator(LocaleSource& locale);
+void SettingsChanged(LocaleSource& locale);
+char DecimalSeparator();
+
+// The two figure formats, "%dbyte" and "%6.2fMB".
+std::string FormatBytes(int64_t figure);
+std::string FormatMegabytes(int64_t figure, char separator);
