@@ -1,0 +1,104 @@
+#include "Usub.h"
+
+#include <limits>
+
+namespace {
+
+MeterDisplay* g_display = nullptr;
+MemoryStatusSource* g_memory = nullptr;
+char g_separator = '.';
+
+constexpr int64_t kMegabyte = 1 << 20;
+
+int64_t ToFigure(uint64_t count)
+{
+    constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(count < kMax ? count : kMax);
+}
+
+// Caption words by mode; a mode outside the table gets the empty caption.
+const char* const kCaptions[] = {"使用", "空き"};
+
+}  // namespace
+
+void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSource& source)
+{
+    const MemoryCounts m = source.Query();
+    int64_t p = 0, v = 0;
+    if (mode == 0) {
+        p = ToFigure(m.totalPhys) - ToFigure(m.availPhys);
+        v = ToFigure(m.totalVirtual) - ToFigure(m.availVirtual);
+    } else if (mode == 1) {
+        p = ToFigure(m.availPhys);
+        v = ToFigure(m.availVirtual);
+    }
+    phys = p;
+    virt = v;
+}
+
+void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt)
+{
+    GetMemoryInfo(mode, phys, virt, *g_memory);
+}
+
+std::string FormatBytes(int64_t figure)
+{
+    return std::to_string(figure) + "byte";
+}
+
+// "%6.2f" of figure / 2^20, with halves rounded away from zero. Computed from
+// the integer so that every C runtime gives the same text.
+std::string FormatMegabytes(int64_t figure, char separator)
+{
+    const bool negative = figure < 0;
+    // Magnitude without overflow for INT64_MIN.
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(figure) : figure;
+    uint64_t whole = magnitude >> 20;
+    const uint64_t rest = magnitude & (kMegabyte - 1);  // below 2^20, so rest*100 fits
+    uint64_t hundredths = rest * 100 >> 20;
+    if ((rest * 100 & (kMegabyte - 1)) * 2 >= static_cast<uint64_t>(kMegabyte)) ++hundredths;
+    if (hundredths == 100) {
+        hundredths = 0;
+        ++whole;
+    }
+
+    std::string text;
+    if (negative && (whole != 0 || hundredths != 0)) text += '-';
+    text += std::to_string(whole);
+    text += separator;
+    text += static_cast<char>('0' + hundredths / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
+    return text + "MB";
+}
+
+void ShowMemoryInfo(int32_t mode, int32_t type)
+{
+    int64_t phys = 0, virt = 0;
+    GetMemoryInfo(mode, phys, virt);
+    if (type == 0) {
+        g_display->SetMeterText(MeterSlot::pnlPhys, FormatBytes(phys));
+        g_display->SetMeterText(MeterSlot::pnlVirtual, FormatBytes(virt));
+    } else if (type == 1) {
+        g_display->SetMeterText(MeterSlot::pnlPhys, FormatMegabytes(phys, g_separator));
+        g_display->SetMeterText(MeterSlot::pnlVirtual, FormatMegabytes(virt, g_separator));
+    }
+    g_display->SetMeterText(MeterSlot::Caption, mode == 0 || mode == 1 ? kCaptions[mode] : "");
+}
+
+void SetMeterDisplay(MeterDisplay* display) { g_display = display; }
+void SetMemoryStatusSource(MemoryStatusSource* source) { g_memory = source; }
+
+void ReadDecimalSeparator(LocaleSource& locale)
+{
+    const std::string text = locale.ReadDecimalSeparator();
+    g_separator = text.size() == 1 ? text[0] : '.';
+}
+
+void SettingsChanged(LocaleSource& locale)
+{
+    locale.ResetThreadLocale();
+    ReadDecimalSeparator(locale);
+}
+
+char DecimalSeparator() { return g_separator; }

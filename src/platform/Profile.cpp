@@ -1,0 +1,69 @@
+#include "Profile.h"
+
+#include "Exception.h"
+#include "FileIO.h"
+#include "ProfileText.h"
+
+namespace {
+
+std::string Cut(std::string text)
+{
+    if (text.size() > kProfileValueCapacity) text.resize(kProfileValueCapacity);
+    return text;
+}
+
+[[noreturn]] void WriteFailed(const PathText& path)
+{
+    throw Exception("設定ファイル " + fileio::ForMessage(path) + " に書き込めません");
+}
+
+class FileSettingsPlatform final : public SettingsPlatform {
+public:
+    PathText ExecutablePath() override { return fileio::ModulePath(); }
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def, const PathText& path) override
+    {
+        return ReadProfileString(section, key, def, path);
+    }
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     const PathText& path) override
+    {
+        WriteProfileString(section, key, value, path);
+    }
+};
+
+}  // namespace
+
+SettingsPlatform& SystemSettingsPlatform()
+{
+    static FileSettingsPlatform platform;
+    return platform;
+}
+
+std::string ReadProfileString(const std::string& section, const std::string& key,
+                              const std::string& def, const PathText& path)
+{
+    std::string content;
+    if (fileio::ReadAll(path, content) != fileio::Read::Ok) return Cut(def);
+    return Cut(profile::Find(content, section, key, def));
+}
+
+// A crash or a full disk leaves the old file or the new one, never half of
+// either: ReplaceAll swaps a complete copy in.
+void WriteProfileString(const std::string& section, const std::string& key,
+                        const std::string& value, const PathText& path)
+{
+    // A line break would split the line and corrupt the file.
+    if ((section + key + value).find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        WriteFailed(path);
+    }
+    std::string content;
+    const fileio::Read read = fileio::ReadAll(path, content);
+    // A file we cannot read is not replaced: its other keys would be lost.
+    if (read == fileio::Read::Failed) WriteFailed(path);
+    const std::string updated = profile::Replace(content, section, key, value);
+    if (read == fileio::Read::Ok && updated == content) return;
+    if (!fileio::ReplaceAll(path, updated)) WriteFailed(path);
+}
