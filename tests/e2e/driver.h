@@ -1,0 +1,103 @@
+// Drives the real Komorebi.exe from another process, as a user would:
+// a fresh folder with a copy of the program (and a settings file of exact
+// bytes, if asked), a start with a chosen show command, and the program's
+// windows found, read and pressed from outside. Wide (W) functions only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Conversions for comparing and printing texts.
+std::string Utf8(const std::wstring& s);
+std::string Cp932(const std::wstring& s);  // the program's own encoding
+std::wstring FromCp932(const std::string& bytes);
+
+// Polls cond every stepMs until it holds or timeoutMs has passed.
+bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 10000, DWORD stepMs = 10);
+
+// Another process's windows, read through messages (WM_GETTEXT, BM_CLICK).
+std::wstring TextOf(HWND w);
+std::string TextCp932(HWND w);
+std::wstring ClassOf(HWND w);
+RECT WindowRectOf(HWND w);
+SIZE ClientSizeOf(HWND w);
+HWND FindControl(HWND top, int id);  // among all descendants
+std::vector<HWND> Descendants(HWND top);
+bool Click(HWND button);    // sends BM_CLICK: returns once the click was handled
+void PostClick(HWND button);  // for a click that opens something modal
+
+// The user's decimal separator, as the program reads it (one character, else ".").
+wchar_t DecimalSeparator();
+
+MEMORYSTATUSEX MemoryNow();
+
+enum class IconKind { Unknown, None, Stop, Information, Warning, Question, Other };
+const char* Name(IconKind k);
+inline std::ostream& operator<<(std::ostream& os, IconKind k) { return os << Name(k); }
+
+struct MessageBoxView {
+  HWND hwnd = nullptr;
+  std::wstring caption;
+  std::wstring text;  // the static of id 65535
+  IconKind icon = IconKind::Unknown;
+  std::vector<int> buttonIds;
+};
+
+// Reads what a standard message box (#32770) shows.
+MessageBoxView ReadMessageBox(HWND box);
+
+// The class names of the program's windows.
+inline constexpr wchar_t kAppClass[] = L"TApplication";
+inline constexpr wchar_t kMeterClass[] = L"TfrmMain";
+inline constexpr wchar_t kSetupClass[] = L"TfrmSetup";
+inline constexpr wchar_t kBoxClass[] = L"#32770";
+
+// One copy of the program in a folder of its own, so tests can run in
+// parallel. The destructor kills the process if a test left it running and
+// deletes the folder.
+class Program {
+ public:
+  // folderTag goes into the folder's name (a test of unusual paths).
+  explicit Program(const std::wstring& folderTag = L"");
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  const std::wstring& Folder() const { return folder_; }
+  std::wstring ExePath() const;
+  std::wstring IniPath() const;
+
+  void WriteIni(const std::string& bytes) const;
+  std::optional<std::string> ReadIni() const;  // nullopt: no file
+  std::optional<FILETIME> IniWriteTime() const;
+  std::vector<std::wstring> FolderEntries() const;  // names, sorted
+
+  // showCmd < 0: no STARTF_USESHOWWINDOW, the plain start from a shell.
+  void Start(int showCmd = -1);
+  DWORD Pid() const { return pid_; }
+  bool Running() const;
+
+  // This process's top-level windows, hidden ones included.
+  std::vector<HWND> TopWindows() const;
+  HWND FindTop(const wchar_t* cls, bool visibleOnly = false) const;
+  HWND WaitTop(const wchar_t* cls, DWORD timeoutMs = 10000, bool visibleOnly = false) const;
+
+  bool WaitExit(DWORD timeoutMs = 10000);
+  DWORD ExitCode() const;  // STILL_ACTIVE while running
+  void Kill();
+
+ private:
+  std::wstring source_;
+  std::wstring folder_;
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+}  // namespace e2e

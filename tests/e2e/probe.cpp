@@ -1,0 +1,48 @@
+// Hooked into the meter's UI thread by the test driver (WH_GETMESSAGE), so it
+// runs inside the meter's process. There a message box's icon handle can be
+// compared with the system's icons: the process's shared icon cache hands out
+// the very handle the box was given. The answer goes back as a window
+// property of the box, which another process can read.
+#include <windows.h>
+
+namespace {
+
+constexpr wchar_t kProbeProp[] = L"KomorebiE2EIcon";
+constexpr WPARAM kProbeW = 0x4B4F;
+constexpr LPARAM kProbeL = 0x4D4F;
+
+// Same numbering as e2e::IconKind.
+enum : INT_PTR { kNone = 1, kStop, kInformation, kWarning, kQuestion, kOther };
+
+INT_PTR KindOf(HICON icon) {
+  if (!icon) return kNone;
+  if (icon == LoadIconW(nullptr, IDI_HAND)) return kStop;
+  if (icon == LoadIconW(nullptr, IDI_ASTERISK)) return kInformation;
+  if (icon == LoadIconW(nullptr, IDI_EXCLAMATION)) return kWarning;
+  if (icon == LoadIconW(nullptr, IDI_QUESTION)) return kQuestion;
+  return kOther;
+}
+
+BOOL CALLBACK FindIcon(HWND w, LPARAM p) {
+  wchar_t cls[16];
+  if (GetClassNameW(w, cls, 16) && lstrcmpiW(cls, L"Static") == 0 &&
+      (GetWindowLongW(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    *reinterpret_cast<HICON*>(p) = reinterpret_cast<HICON>(SendMessageW(w, STM_GETICON, 0, 0));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK KomorebiE2EProbe(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION) {
+    const MSG* m = reinterpret_cast<const MSG*>(lp);
+    if (m->message == WM_NULL && m->wParam == kProbeW && m->lParam == kProbeL && m->hwnd) {
+      HICON icon = nullptr;
+      EnumChildWindows(m->hwnd, FindIcon, reinterpret_cast<LPARAM>(&icon));
+      SetPropW(m->hwnd, kProbeProp, reinterpret_cast<HANDLE>(KindOf(icon)));
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
