@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Renders the meter window (and the settings dialog, once the program has one)
+# under Xvfb in a Wine virtual desktop with the Japanese locale, and saves
+# docs/meter.png (docs/setup.png). For people to look at, not a test.
+#
+#   tools/screenshot.sh [BUILD_DIR]     default: build/screenshot (configured if needed)
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/screenshot}
+prefix=$top/build/screenshot-prefix
+run=$top/build/screenshot-run
+docs=$top/docs
+
+# Debian's wine script prefers the 32-bit loader even where the kernel cannot
+# execute 32-bit code; then only a 64-bit build can be shown.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  wine=/usr/lib/wine/wine wineserver=/usr/lib/wine/wineserver32 toolchain=mingw-i686
+  [[ -x /usr/lib/wine/wineserver64 ]] && wineserver=/usr/lib/wine/wineserver64
+else
+  wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver64 toolchain=mingw-x86_64
+fi
+export WINELOADER=$wine WINESERVER=$wineserver
+export WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+# Title bars in the virtual desktop take their font from the locale.
+export LC_ALL=ja_JP.UTF-8
+
+if [[ ! -f $build/build.ninja && ! -f $build/Makefile ]]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/$toolchain.cmake"
+fi
+cmake --build "$build" --target Komorebi komorebi_shot
+exe=$(find "$build" -name Komorebi.exe -not -path '*/screenshot-run/*' | head -n1)
+shot=$(find "$build" -name komorebi_shot.exe | head -n1)
+[[ -n $exe && -n $shot ]] || { echo "screenshot: Komorebi.exe or komorebi_shot.exe not built" >&2; exit 1; }
+
+shots=(meter)
+[[ -f $top/src/USetup.cpp ]] && shots+=(setup)
+
+xvfb_pid= server_pid=
+cleanup() {
+  if [[ -n $server_pid ]]; then
+    "$wineserver" -k 2>/dev/null || true   # only this script's own prefix
+    kill "$server_pid" 2>/dev/null || true
+  fi
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 97 130); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
+done
+[[ -n $display ]] || { echo "screenshot: no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+
+if [[ ! -f $prefix/.screenshot-ready ]]; then
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  setsid "$wine" wineboot -i </dev/null >/dev/null 2>&1 || true
+  "$wineserver" -w
+  # A real X driver, every program in one 320x200 virtual desktop, and the
+  # program's Shift_JIS face names on the IPA fonts.
+  cat >"$prefix/setup.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Graphics"="x11"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="320x200"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"ＭＳ ゴシック"="IPAGothic"
+REG
+  iconv -f UTF-8 -t UTF-16 "$prefix/setup.reg" >"$prefix/setup16.reg"
+  setsid "$wine" regedit /S "$prefix/setup16.reg" </dev/null >/dev/null 2>&1 || true
+  "$wineserver" -w
+  touch "$prefix/.screenshot-ready"
+fi
+
+setsid "$wineserver" -f -p </dev/null >/dev/null 2>&1 &
+server_pid=$!
+
+# A copy of the program of its own, its meter placed near the desktop's corner.
+rm -rf "$run"
+mkdir -p "$run" "$docs"
+cp "$exe" "$run/Komorebi.exe"
+printf '[%s]\r\nX=8\r\nY=8\r\n' "$(printf 'フォーム位置' | iconv -f UTF-8 -t CP932)" >"$run/Komorebi.INI"
+(cd "$run" && setsid "$wine" Komorebi.exe </dev/null >/dev/null 2>&1 &)
+
+for what in "${shots[@]}"; do
+  rect=$("$wine" "$shot" "$what" </dev/null 2>/dev/null | tr -d '\r')
+  read -r x y w h <<<"$rect" || true
+  [[ -n ${h:-} ]] || { echo "screenshot: the $what window did not show" >&2; exit 1; }
+  sleep 0.5   # let the last paint reach the X server
+  desktop=$(xwininfo -root -tree | awk '/Wine desktop/ {print $1; exit}')
+  [[ -n $desktop ]] || { echo "screenshot: no Wine desktop window" >&2; exit 1; }
+  import -window "$desktop" "$run/desktop.png"
+  convert "$run/desktop.png" -crop "${w}x${h}+${x}+${y}" +repage "$docs/$what.png"
+  echo "screenshot: $docs/$what.png (${w}x${h} at $x,$y)"
+done
