@@ -24,13 +24,13 @@ public:
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& def, const PathText& path) override
     {
-        return ReadProfileString(section, key, def, path);
+        return ReadSettingsValue(section, key, def, path);
     }
 
     void WriteString(const std::string& section, const std::string& key, const std::string& value,
                      const PathText& path) override
     {
-        WriteProfileString(section, key, value, path);
+        WriteSettingsValue(section, key, value, path);
     }
 };
 
@@ -42,7 +42,7 @@ SettingsPlatform& SystemSettingsPlatform()
     return platform;
 }
 
-std::string ReadProfileString(const std::string& section, const std::string& key,
+std::string ReadSettingsValue(const std::string& section, const std::string& key,
                               const std::string& def, const PathText& path)
 {
     std::string content;
@@ -52,7 +52,7 @@ std::string ReadProfileString(const std::string& section, const std::string& key
 
 // A crash or a full disk leaves the old file or the new one, never half of
 // either: ReplaceAll swaps a complete copy in.
-void WriteProfileString(const std::string& section, const std::string& key,
+void WriteSettingsValue(const std::string& section, const std::string& key,
                         const std::string& value, const PathText& path)
 {
     // A line break would split the line and corrupt the file.

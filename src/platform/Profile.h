@@ -29,7 +29,7 @@ public:
 SettingsPlatform& SystemSettingsPlatform();
 
 // The engine on files, used by SystemSettingsPlatform and the contract test.
-std::string ReadProfileString(const std::string& section, const std::string& key,
+std::string ReadSettingsValue(const std::string& section, const std::string& key,
                               const std::string& def, const PathText& path);
-void WriteProfileString(const std::string& section, const std::string& key,
+void WriteSettingsValue(const std::string& section, const std::string& key,
                         const std::string& value, const PathText& path);

@@ -1,0 +1,38 @@
+// こもれび: the entry point.
+#include <windows.h>
+
+#include "UMain.h"
+#include "Usub.h"
+#include "forms/Application.h"
+#include "forms/ErrorBox.h"
+#include "platform/Locale.h"
+#include "platform/MemoryStatus.h"
+#include "resource.h"
+
+#if defined(__GLIBCXX__)
+#include <cstdlib>
+// libstdc++'s default terminate handler prints the exception's demangled
+// name to a console this program does not have, and the demangler alone is
+// a sixth of the executable. Nothing escapes our guards, so this never runs.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+#endif
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    Guard([] {
+        Application.Initialize(IDI_KOMOREBI);
+        Application.SetTitle("こもれび");
+        SetMemoryStatusSource(&SystemMemoryStatus());
+        ReadDecimalSeparator(SystemLocale());
+        Application.OnSettingChange = [] { SettingsChanged(SystemLocale()); };
+        Application.CreateForm(frmMain);  // the first form: the main one
+        SetMeterDisplay(frmMain);
+        Application.ShowMainForm();
+        Application.Run();
+    });
+    // Also after a start-up error: the meter saves its place if it was shown.
+    Application.Shutdown();
+    SetMeterDisplay(nullptr);
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The meter window: two figures, the display mode in the caption, the
+// settings button and the refresh timer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Usub.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/Timer.h"
+
+class TfrmMain : public TForm, public MeterDisplay {
+public:
+    TfrmMain();
+
+    TBitBtn bbtnSystem;
+    TPanel pnlPhys;
+    TTimer Timer;
+    TPanel pnlVirtual;
+
+    void FormShow(TObject* Sender);
+    void FormHide(TObject* Sender);
+    void bbtnSystemClick(TObject* Sender);
+    void TimerTimer(TObject* Sender);
+
+    void SetMeterText(MeterSlot slot, const std::string& text) override;
+};
+
+extern TfrmMain* frmMain;
+extern int32_t DispMode;
+extern int32_t DispType;
+
+// The timer interval, in milliseconds, for a refresh interval in seconds.
+uint32_t MeterTimerInterval(int32_t seconds);

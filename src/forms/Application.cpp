@@ -1,0 +1,180 @@
+#include "forms/Application.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "forms/ErrorBox.h"
+#include "forms/Text.h"
+
+TApplication Application;
+
+bool StartupShowIsMinimized() {
+    STARTUPINFOW info{};
+    info.cb = sizeof info;
+    GetStartupInfoW(&info);
+    if (!(info.dwFlags & STARTF_USESHOWWINDOW)) return false;
+    switch (info.wShowWindow) {
+    case SW_SHOWMINNOACTIVE:
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_FORCEMINIMIZE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TApplication::Initialize(int iconId) {
+    if (Handle()) return;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterWindowClass(L"TApplication", nullptr, iconId);
+    // A popup without size in the middle of the screen: never seen itself,
+    // but its taskbar entry is the program's only one.
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    CreateHandle(0, L"TApplication", Widen(title_),
+                 WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
+                 nullptr, nullptr);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (Handle()) SetWindowTextW(Handle(), Widen(title_).c_str());
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forget) {
+    if (!mainForm_) mainForm_ = form.get();
+    owned_.push_back(Owned{std::move(form), std::move(forget)});
+}
+
+void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
+
+void TApplication::RemoveForm(TForm* form) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    if (mainForm_ == form) mainForm_ = nullptr;
+    if (lastActive_ == form) lastActive_ = nullptr;
+}
+
+void TApplication::ShowMainForm() {
+    if (!mainForm_) return;
+    if (StartupShowIsMinimized()) {
+        // Wine does not apply the start-up show command to the first
+        // ShowWindow by itself, so we act on it ourselves.
+        firstShowPending_ = true;
+        minimized_ = true;
+        ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
+        return;
+    }
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+    mainForm_->Show();
+}
+
+void TApplication::Run() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (IsFormMessage(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+bool TApplication::IsFormMessage(MSG& msg) {
+    if (!msg.hwnd) return false;
+    // Tab, Space and Enter work in the forms as in dialogs.
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    for (TForm* form : forms_) {
+        if (form->Handle() == root) return IsDialogMessageW(root, &msg) != FALSE;
+    }
+    return false;
+}
+
+void TApplication::Minimize() {
+    if (Handle()) ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (Handle()) ShowWindow(Handle(), SW_RESTORE);
+}
+
+void TApplication::HideForms() {
+    for (TForm* form : forms_) {
+        if (form->Visible()) form->PutOnScreen(false);
+    }
+}
+
+void TApplication::ShowForms() {
+    for (TForm* form : forms_) {
+        if (form->Visible()) form->PutOnScreen(true);
+    }
+    if (firstShowPending_) {
+        firstShowPending_ = false;
+        if (mainForm_) mainForm_->Show();
+    }
+    TForm* active = lastActive_ && lastActive_->Visible() ? lastActive_ : mainForm_;
+    if (active && active->Visible()) SetForegroundWindow(active->Handle());
+}
+
+void TApplication::Shutdown() noexcept {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Guard([&] {
+        // The last created first: the dialog, then the meter.
+        while (!owned_.empty()) {
+            Owned owned = std::move(owned_.back());
+            owned_.pop_back();
+            owned.form->Hide();
+            owned.form.reset();
+            if (owned.forget) owned.forget();
+        }
+    });
+    DestroyHandle();
+}
+
+LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE:
+        // Every way of minimising or restoring ends here: our own calls, the
+        // taskbar entry, or another program's ShowWindow.
+        if (wParam == SIZE_MINIMIZED) {
+            minimized_ = true;
+            HideForms();
+        } else if (minimized_ && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
+            minimized_ = false;
+            ShowForms();
+        }
+        return 0;
+    case WM_SETFOCUS: {
+        // The application window itself takes no input; hand it on.
+        TForm* active = lastActive_ && lastActive_->Visible() ? lastActive_ : mainForm_;
+        if (active && active->Visible() && !minimized_) SetFocus(active->Handle());
+        return 0;
+    }
+    case WM_CLOSE:
+        // Close on the taskbar entry closes the main form.
+        if (mainForm_) {
+            mainForm_->Close();
+        } else {
+            Terminate();
+        }
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // Windows is going down: end now, by the same steps as a normal exit.
+        if (wParam) {
+            Shutdown();
+            Terminate();
+        }
+        return 0;
+    case WM_SETTINGCHANGE:
+        if (OnSettingChange) Guard([&] { OnSettingChange(); });
+        break;
+    default:
+        break;
+    }
+    return DefaultProc(msg, wParam, lParam);
+}

@@ -1,0 +1,39 @@
+#include "forms/Dpi.h"
+
+namespace {
+
+// Loaded by name: Windows 7 has neither function.
+template <class Fn>
+Fn User32Function(const char* name) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    FARPROC proc = user32 ? GetProcAddress(user32, name) : nullptr;
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
+}
+
+UINT ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+}  // namespace
+
+UINT DpiForWindow(HWND hwnd) {
+    using Fn = UINT(WINAPI*)(HWND);
+    static const Fn getDpiForWindow = User32Function<Fn>("GetDpiForWindow");
+    if (getDpiForWindow && hwnd) {
+        if (const UINT dpi = getDpiForWindow(hwnd)) return dpi;
+    }
+    return ScreenDpi();
+}
+
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi) {
+    using Fn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const Fn adjustForDpi = User32Function<Fn>("AdjustWindowRectExForDpi");
+    RECT r{0, 0, ScaleForDpi(clientWidth, dpi), ScaleForDpi(clientHeight, dpi)};
+    if (!adjustForDpi || !adjustForDpi(&r, style, FALSE, exStyle, dpi)) {
+        AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    }
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}

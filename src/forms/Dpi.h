@@ -1,0 +1,17 @@
+// Per-monitor DPI: layouts are written for 96 dpi and scaled here.
+#pragma once
+
+#include <windows.h>
+
+constexpr UINT kDesignDpi = 96;
+
+// The window's DPI; where the system cannot tell per window (Windows 7),
+// the screen's.
+UINT DpiForWindow(HWND hwnd);
+
+inline int ScaleForDpi(int value, UINT dpi) {
+    return MulDiv(value, static_cast<int>(dpi), static_cast<int>(kDesignDpi));
+}
+
+// The window size that gives the client size at dpi.
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);

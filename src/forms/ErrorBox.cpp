@@ -1,0 +1,97 @@
+#include "forms/ErrorBox.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "forms/Application.h"
+#include "forms/Text.h"
+
+namespace {
+
+ErrorBoxPresenter presenter = nullptr;
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+struct DisabledWindows {
+    HWND keep;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM param) {
+    auto* state = reinterpret_cast<DisabledWindows*>(param);
+    if (hwnd != state->keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        EnableWindow(hwnd, FALSE);
+        state->windows.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::string ErrorBoxText(const std::string& message) {
+    // Walk the characters from the start: only so is a trailing byte known
+    // for the second half of a double-byte character.
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        last = i;
+        if (IsLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size()) ++i;
+    }
+    if (last == std::string::npos) return message;
+    const bool singleByte = last == message.size() - 1;
+    if (singleByte && static_cast<unsigned char>(message[last]) <= '.') return message;
+    return message + ".";
+}
+
+void SetErrorBoxPresenter(ErrorBoxPresenter p) { presenter = p; }
+
+void ShowErrorBox(const std::string& text) {
+    HWND active = GetActiveWindow();
+    HWND owner = active ? active : Application.Handle();
+    // MessageBoxW disables its owner and enables it again before the box
+    // goes, so activation falls back to it; the program's other windows we
+    // disable ourselves.
+    DisabledWindows disabled{owner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
+    MessageBoxW(owner, Widen(text).c_str(), Widen(Application.Title()).c_str(),
+                MB_OK | MB_ICONSTOP);
+    for (HWND hwnd : disabled.windows) {
+        if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+    }
+    if (active && IsWindow(active)) SetActiveWindow(active);
+}
+
+void ReportError(const Exception& error) noexcept {
+    try {
+        const std::string text = ErrorBoxText(error.Message());
+        if (presenter) {
+            presenter(text);
+        } else {
+            ShowErrorBox(text);
+        }
+    } catch (...) {
+        // Out of memory while reporting: there is nothing left to tell with.
+    }
+}
+
+bool RunGuarded(void (*body)(void*), void* context) noexcept {
+    try {
+        body(context);
+        return true;
+    } catch (const Exception& e) {
+        ReportError(e);
+    } catch (const std::exception& e) {
+        try {
+            ReportError(Exception(e.what()));
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            ReportError(Exception("予期しないエラーが発生しました"));
+        } catch (...) {
+        }
+    }
+    return false;
+}

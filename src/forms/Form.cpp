@@ -1,0 +1,190 @@
+#include "forms/Form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "forms/Application.h"
+#include "forms/Controls.h"
+#include "forms/Dpi.h"
+#include "forms/Text.h"
+
+namespace {
+
+// How long the pointer must rest before a hint shows, and how long it stays.
+constexpr int kHintInitialMs = 500;
+constexpr int kHintShownMs = 2500;
+
+HBRUSH ClassBrush(TColor color) {
+    if (color & kSystemColor) return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((color & 0xFF) + 1));
+    return CreateSolidBrush(color);  // one per class, kept for the run
+}
+
+}  // namespace
+
+TForm::TForm(const TFormSpec& spec) : spec_(spec) {
+    RegisterWindowClass(spec.className, ClassBrush(spec.color), spec.iconId);
+    CreateHandle(0, spec.className, L"", spec.style, spec.left, spec.top, spec.clientWidth,
+                 spec.clientHeight, Application.Handle(), nullptr);
+    dpi_ = DpiForWindow(Handle());
+    font_.Create(spec.font, dpi_);
+    Resize();
+    Application.AddForm(this);
+}
+
+TForm::~TForm() {
+    Application.RemoveForm(this);
+    // The tooltip window is owned by the form and goes with it.
+    DestroyHandle();
+}
+
+int32_t TForm::Left() const {
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    return r.left;
+}
+
+int32_t TForm::Top() const {
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    return r.top;
+}
+
+void TForm::SetLeft(int32_t left) { MoveTo(left, Top()); }
+void TForm::SetTop(int32_t top) { MoveTo(Left(), top); }
+
+void TForm::MoveTo(int left, int top) {
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    SetWindowTextW(Handle(), Widen(caption).c_str());
+}
+
+void TForm::Show() {
+    if (visible_) {
+        if (!Application.Minimized()) SetForegroundWindow(Handle());
+        return;
+    }
+    visible_ = true;
+    Fire(OnShow, this);
+    if (!Application.Minimized()) ShowWindow(Handle(), SW_SHOW);
+}
+
+void TForm::Hide() {
+    if (!visible_) return;
+    Fire(OnHide, this);
+    visible_ = false;
+    ShowWindow(Handle(), SW_HIDE);
+}
+
+void TForm::Close() {
+    if (Application.MainForm() == this) {
+        Application.Terminate();
+    } else {
+        Hide();
+    }
+}
+
+void TForm::PutOnScreen(bool onScreen) {
+    ShowWindow(Handle(), onScreen ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void TForm::AddControl(TControl* control) { controls_.push_back(control); }
+
+void TForm::RemoveControl(TControl* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void TForm::AddHint(HWND tool, const std::string& hint) {
+    if (!hints_) {
+        hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                                 ModuleInstance(), nullptr);
+        if (!hints_) return;  // a form without hints still works
+        SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(kHintInitialMs, 0));
+        SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
+    }
+    std::wstring text = Widen(hint);
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = Handle();
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = text.data();
+    SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void TForm::Resize() {
+    const SIZE size = WindowSizeForClient(spec_.clientWidth, spec_.clientHeight, spec_.style, 0,
+                                          dpi_);
+    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::ApplyDpi(UINT dpi) {
+    dpi_ = dpi;
+    font_.Create(spec_.font, dpi_);
+    // The place stays where it is (it is what the settings hold); only the
+    // size follows the new scale.
+    Resize();
+    for (TControl* control : controls_) control->ApplyDpi(dpi_);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TForm::FocusControl() {
+    HWND target = focus_;
+    if (!target || !IsWindow(target) || !IsChild(Handle(), target) || !IsWindowEnabled(target)) {
+        target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    }
+    if (target) SetFocus(target);
+}
+
+LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+            control->Command(HIWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (TControl* control = TControl::FromHandle(header->hwndFrom)) {
+            return control->Notify(header);
+        }
+        break;
+    }
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_SYSCOMMAND:
+        // Minimising takes the whole program to its taskbar entry.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Application.Minimize();
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus)) focus_ = focus;
+        } else {
+            Application.FormActivated(this);
+            FocusControl();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        FocusControl();
+        return 0;
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam));
+        return 0;
+    default:
+        break;
+    }
+    return DefaultProc(msg, wParam, lParam);
+}

@@ -1,0 +1,78 @@
+// A top-level form owned by the application window. Its show handler runs
+// before the window reaches the screen, its hide handler before it leaves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms/Graphics.h"
+#include "forms/Window.h"
+
+class TControl;
+
+struct TFormSpec {
+    const wchar_t* className;
+    int left, top;                   // designed place of the whole window, screen pixels
+    int clientWidth, clientHeight;   // 96-dpi pixels
+    DWORD style;
+    TColor color;                    // background
+    TFontSpec font;                  // the form's own font, for controls without one
+    int iconId;                      // 0: none
+};
+
+class TForm : public TWindow {
+public:
+    explicit TForm(const TFormSpec& spec);
+    ~TForm() override;
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+
+    // The whole window's edges, in screen pixels.
+    int32_t Left() const;
+    int32_t Top() const;
+    void SetLeft(int32_t left);
+    void SetTop(int32_t top);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    // Shown as far as the program is concerned: also while the minimise has
+    // taken the window off the screen.
+    bool Visible() const { return visible_; }
+    // From hidden: OnShow, then on the screen (unless the program is
+    // minimised; then at the restore). Already shown: brought to the front.
+    void Show();
+    // From shown: OnHide, then off the screen.
+    void Hide();
+    // The main form ends the program; any other form is hidden.
+    void Close();
+
+    UINT Dpi() const { return dpi_; }
+    HFONT FontHandle() const { return font_.Handle(); }
+
+    // Used by the controls and the application.
+    void AddControl(TControl* control);
+    void RemoveControl(TControl* control);
+    void AddHint(HWND tool, const std::string& hint);
+    void PutOnScreen(bool onScreen);
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void ApplyDpi(UINT dpi);
+    void Resize();
+    void FocusControl();
+    void MoveTo(int left, int top);
+
+    TFormSpec spec_;
+    UINT dpi_ = 96;
+    TFont font_;
+    std::string caption_;
+    bool visible_ = false;
+    std::vector<TControl*> controls_;
+    HWND hints_ = nullptr;
+    HWND focus_ = nullptr;
+};

@@ -1,0 +1,42 @@
+// Colours, rectangles and fonts as the forms describe them.
+#pragma once
+
+#include <windows.h>
+
+// A colour: an RGB value, or a system colour (the flag plus its index).
+using TColor = DWORD;
+constexpr TColor kSystemColor = 0xFF000000;
+constexpr TColor clWhite = RGB(255, 255, 255);
+constexpr TColor clBlack = RGB(0, 0, 0);
+constexpr TColor clNavy = RGB(0, 0, 128);
+constexpr TColor clBtnFace = kSystemColor | COLOR_BTNFACE;
+constexpr TColor clWindowText = kSystemColor | COLOR_WINDOWTEXT;
+
+COLORREF ColorToRGB(TColor color);
+
+// Left, top, width and height in 96-dpi pixels.
+struct TBounds {
+    int left, top, width, height;
+};
+
+// A font by face name (Shift_JIS) in the Shift_JIS character set; the height
+// is the character height in 96-dpi pixels.
+struct TFontSpec {
+    const char* face;
+    int height;
+    bool bold;
+};
+
+class TFont {
+public:
+    TFont() = default;
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+    ~TFont();
+    // Builds the font for dpi, replacing the one held.
+    void Create(const TFontSpec& spec, UINT dpi);
+    HFONT Handle() const { return handle_; }
+
+private:
+    HFONT handle_ = nullptr;
+};

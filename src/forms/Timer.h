@@ -1,0 +1,39 @@
+// A timer on a message-only window of ours; its ticks come through the
+// message loop like every other event.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/Window.h"
+
+class TTimer : public TWindow {
+public:
+    // Armed at once with interval (0: not armed).
+    explicit TTimer(uint32_t interval = 1000);
+    ~TTimer() override;
+
+    TNotifyEvent OnTimer;
+
+    // Milliseconds. The same value again changes nothing and keeps the
+    // schedule; a different one disarms and re-arms, counting from now; 0
+    // leaves the timer disarmed. If the system refuses the timer, this throws
+    // EOutOfResources and the timer stays disarmed until a different interval
+    // is set.
+    uint32_t Interval() const { return interval_; }
+    void SetInterval(uint32_t interval);
+    bool Armed() const { return armed_; }
+
+    // How the timer is armed: SetTimer, unless a test makes it refuse.
+    using SetTimerFunction = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+    static SetTimerFunction SetTimerHook;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Arm();
+    void Disarm();
+
+    uint32_t interval_ = 0;
+    bool armed_ = false;
+};

@@ -1,0 +1,83 @@
+#include "forms/Window.h"
+
+#include "platform/Exception.h"
+
+#include "forms/ErrorBox.h"
+
+HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
+
+void Fire(const TNotifyEvent& event, TObject* sender) noexcept {
+    if (event) Guard([&] { event(sender); });
+}
+
+TWindow::~TWindow() { DestroyHandle(); }
+
+void TWindow::RegisterWindowClass(const wchar_t* name, HBRUSH background, int iconId) {
+    WNDCLASSEXW wc{};
+    if (GetClassInfoExW(ModuleInstance(), name, &wc)) return;
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = StaticWndProc;
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    if (iconId) {
+        const LPCWSTR id = MAKEINTRESOURCEW(iconId);
+        wc.hIcon = static_cast<HICON>(LoadImageW(ModuleInstance(), id, IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), 0));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(ModuleInstance(), id, IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    if (!RegisterClassExW(&wc)) throw EOutOfResources("ウィンドウクラスを登録できません");
+}
+
+void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text,
+                           DWORD style, int x, int y, int width, int height, HWND parent,
+                           HMENU menu) {
+    HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height,
+                                parent, menu, ModuleInstance(), this);
+    if (!hwnd) throw EOutOfResources("ウィンドウを作成できません");
+    handle_ = hwnd;
+}
+
+void TWindow::DestroyHandle() noexcept {
+    HWND hwnd = handle_;
+    if (!hwnd) return;
+    handle_ = nullptr;
+    if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    }
+    DestroyWindow(hwnd);
+}
+
+LRESULT TWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefaultProc(msg, wParam, lParam);
+}
+
+LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(handle_, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    TWindow* self;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->handle_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    LRESULT result = 0;
+    if (!Guard([&] { result = self->WndProc(msg, wParam, lParam); })) {
+        result = DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    return result;
+}

@@ -1,0 +1,53 @@
+// Windows owned by C++ objects: one window procedure for all our classes,
+// which finds the object stored at WM_NCCREATE and hands it every message
+// under the error guard.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+// Handlers take the sending object and ignore it.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Runs a handler, if one is set, under the error guard.
+void Fire(const TNotifyEvent& event, TObject* sender) noexcept;
+
+class TWindow : public TObject {
+public:
+    TWindow(const TWindow&) = delete;
+    TWindow& operator=(const TWindow&) = delete;
+    ~TWindow() override;
+
+    HWND Handle() const { return handle_; }
+
+protected:
+    TWindow() = default;
+
+    // Registers one of our window classes once per process.
+    static void RegisterWindowClass(const wchar_t* name, HBRUSH background, int iconId = 0);
+
+    // Creates the window. For our classes `this` reaches the window procedure
+    // at WM_NCCREATE; system classes (buttons, tooltips) get no procedure of
+    // ours and report to their parent instead.
+    void CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text,
+                      DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu);
+    // Forgets the object, then destroys the window.
+    void DestroyHandle() noexcept;
+
+    virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    HWND handle_ = nullptr;
+};
+
+// The module that holds our resources.
+HINSTANCE ModuleInstance();

@@ -1,0 +1,42 @@
+// The decimal separator as the meter reads it from Windows, in the locale the
+// test runs under (registered once per locale, with the separator expected).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Usub.h"
+
+namespace {
+
+class FixedMemory : public MemoryStatusSource {
+public:
+    MemoryCounts Query() override { return {5767168 * 2, 5767168, 0, 0}; }
+};
+
+class Recorder : public MeterDisplay {
+public:
+    std::string phys;
+    void SetMeterText(MeterSlot slot, const std::string& text) override
+    {
+        if (slot == MeterSlot::pnlPhys) phys = text;
+    }
+};
+
+TEST(Locale, SeparatorOfTheUsersLocale)
+{
+    const char* expected = std::getenv("KOMOREBI_EXPECT_SEPARATOR");
+    ASSERT_NE(expected, nullptr) << "registered with the separator its locale has";
+    EXPECT_EQ(SystemLocale().ReadDecimalSeparator(), expected);
+
+    FixedMemory memory;
+    Recorder display;
+    SetMemoryStatusSource(&memory);
+    SetMeterDisplay(&display);
+    SettingsChanged(SystemLocale());
+    ShowMemoryInfo(0, 1);
+    EXPECT_EQ(display.phys, std::string("  5") + expected + "50MB");
+    SetMemoryStatusSource(nullptr);
+    SetMeterDisplay(nullptr);
+}
+
+}  // namespace
