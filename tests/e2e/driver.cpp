@@ -152,15 +152,16 @@ SIZE ClientSizeOf(HWND w) {
   return {r.right - r.left, r.bottom - r.top};
 }
 
+namespace {
+BOOL CALLBACK Collect(HWND w, LPARAM p) {
+  reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+  return TRUE;
+}
+}  // namespace
+
 std::vector<HWND> Descendants(HWND top) {
   std::vector<HWND> all;
-  EnumChildWindows(
-      top,
-      [](HWND w, LPARAM p) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
+  EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
@@ -326,20 +327,14 @@ void Program::Start(int showCmd) {
 bool Program::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 std::vector<HWND> Program::TopWindows() const {
-  struct Ctx {
-    DWORD pid;
-    std::vector<HWND> found;
-  } ctx{pid_, {}};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == c->pid) c->found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
-  return ctx.found;
+  std::vector<HWND> all, mine;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
+  for (HWND w : all) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == pid_) mine.push_back(w);
+  }
+  return mine;
 }
 
 HWND Program::FindTop(const wchar_t* cls, bool visibleOnly) const {
