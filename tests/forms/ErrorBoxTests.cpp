@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "Fakes.h"
+#include "UMain.h"
+#include "forms/Application.h"
+#include "forms/ErrorBox.h"
+#include "forms/Text.h"
+
+namespace {
+
+struct FullStopCase {
+    const char* message;
+    const char* shown;
+};
+
+TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
+    const FullStopCase cases[] = {
+        {"'abc' は整数ではありません", "'abc' は整数ではありません."},  // Japanese last
+        {"タイマーを取得できません", "タイマーを取得できません."},
+        {"設定を保存できません: 表", "設定を保存できません: 表."},  // 95 5C: trail byte '\'
+        {"ｱ", "ｱ."},                                               // half-width kana, one byte
+        {"abc", "abc."},
+        {"a/", "a/."},  // '/' is the first character above '.'
+        {"Done.", "Done."},
+        {"Stop!", "Stop!"},
+        {"a-", "a-"},
+        {"(x)", "(x)"},
+        {"a ", "a "},
+        {"a\n", "a\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << "message: " << c.message;
+    }
+}
+
+TEST(ErrorBoxText, ALeadByteWithoutItsSecondByteCountsAsOneCharacter) {
+    EXPECT_EQ(ErrorBoxText("ab\x81"), "ab\x81.");
+}
+
+TEST(Guard, ReportsWhatAHandlerThrowsAndGoesOn) {
+    ReportedErrors().clear();
+    int after = 0;
+    EXPECT_FALSE(Guard([] { throw EConvertError("'x' は整数ではありません"); }));
+    EXPECT_FALSE(Guard([] { throw std::runtime_error("broken"); }));
+    EXPECT_TRUE(Guard([&] { after = 1; }));
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(ReportedErrors(),
+              (std::vector<std::string>{"'x' は整数ではありません.", "broken."}));
+}
+
+// The real box, read back from inside while it is open.
+struct OpenBox {
+    std::wstring caption, text;
+    bool hasIcon = false;
+    bool formEnabled = true;
+    HWND owner = nullptr;
+};
+OpenBox seen;
+HWND watchedForm = nullptr;
+HHOOK hook = nullptr;
+
+BOOL CALLBACK FindStopIcon(HWND child, LPARAM found) {
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) ==
+            LoadIconW(nullptr, IDI_HAND)) {
+        *reinterpret_cast<bool*>(found) = true;
+    }
+    return TRUE;
+}
+
+bool HasStopIcon(HWND box) {
+    bool found = false;
+    EnumChildWindows(box, FindStopIcon, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+LRESULT CALLBACK WatchBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t cls[16] = {};
+        GetClassNameW(box, cls, 16);
+        if (std::wstring(cls) == L"#32770") {
+            wchar_t buffer[256] = {};
+            GetWindowTextW(box, buffer, 256);
+            seen.caption = buffer;
+            GetDlgItemTextW(box, 0xFFFF, buffer, 256);
+            seen.text = buffer;
+            seen.hasIcon = HasStopIcon(box);
+            seen.formEnabled = IsWindowEnabled(watchedForm) != FALSE;
+            seen.owner = GetWindow(box, GW_OWNER);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
+    FakeSettings settings;
+    SetSettingsPlatform(&settings);
+    TfrmMain form;
+    SetMeterDisplay(&form);
+    form.Show();
+    TfrmMain other;  // a second shown window of the program, not the owner
+    other.Show();
+    SetActiveWindow(form.Handle());
+    HWND active = GetActiveWindow();
+
+    watchedForm = other.Handle();
+    hook = SetWindowsHookExW(WH_CBT, WatchBox, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    SetErrorBoxPresenter(nullptr);
+    ReportError(EOutOfResources("タイマーを取得できません"));
+    SetErrorBoxPresenter(RecordErrorBox);
+    UnhookWindowsHookEx(hook);
+
+    EXPECT_EQ(seen.caption, L"こもれび");
+    EXPECT_EQ(Narrow(seen.text), "タイマーを取得できません.");
+    EXPECT_TRUE(seen.hasIcon);
+    EXPECT_FALSE(seen.formEnabled);
+    EXPECT_EQ(seen.owner, active ? active : Application.Handle());
+    EXPECT_TRUE(IsWindowEnabled(other.Handle()));
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+    EXPECT_EQ(GetActiveWindow(), active);
+
+    SetMeterDisplay(nullptr);
+    SetSettingsPlatform(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Stand-ins for the settings file, the memory status and the error box.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Usub.h"
+#include "settings.h"
+
+// Settings by key name (the keys of both sections differ); every call is
+// logged as "read KEY" or "write KEY=VALUE".
+class FakeSettings : public SettingsPlatform {
+public:
+    std::map<std::string, std::string> values;
+    std::vector<std::string> log;
+
+    PathText ExecutablePath() override { return L"C:\\meter\\Komorebi.exe"; }
+    std::string ReadString(const std::string&, const std::string& key, const std::string& def,
+                           const PathText&) override {
+        log.push_back("read " + key);
+        auto it = values.find(key);
+        return it == values.end() ? def : it->second;
+    }
+    void WriteString(const std::string&, const std::string& key, const std::string& value,
+                     const PathText&) override {
+        log.push_back("write " + key + "=" + value);
+        values[key] = value;
+    }
+};
+
+// 512 MiB of memory of which 128 MiB are free; an address space of 2047 MiB
+// of which 1900 MiB are free.
+class FakeMemory : public MemoryStatusSource {
+public:
+    int queries = 0;
+    MemoryCounts Query() override {
+        ++queries;
+        MemoryCounts c;
+        c.totalPhys = 512ull << 20;
+        c.availPhys = 128ull << 20;
+        c.totalVirtual = 2047ull << 20;
+        c.availVirtual = 1900ull << 20;
+        return c;
+    }
+};
+
+// What the error box would have shown, in order.
+std::vector<std::string>& ReportedErrors();
+void RecordErrorBox(const std::string& text);

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+#include "forms/Application.h"
+#include "forms/ErrorBox.h"
+#include "resource.h"
+
+std::vector<std::string>& ReportedErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+void RecordErrorBox(const std::string& text) { ReportedErrors().push_back(text); }
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    Application.Initialize(IDI_KOMOREBI);
+    Application.SetTitle("こもれび");
+    SetErrorBoxPresenter(RecordErrorBox);
+    static FakeMemory memory;
+    SetMemoryStatusSource(&memory);
+    const int result = RUN_ALL_TESTS();
+    Application.Shutdown();
+    return result;
+}

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "UMain.h"
+#include "forms/Application.h"
+#include "forms/Text.h"
+#include "platform/Exception.h"
+
+namespace {
+
+// The figures of FakeMemory as the panels show them.
+const char kUsedPhysBytes[] = "402653184byte";   // 384 MiB
+const char kUsedVirtBytes[] = "154140672byte";   // 147 MiB
+const char kFreePhysBytes[] = "134217728byte";   // 128 MiB
+const char kFreeVirtBytes[] = "1992294400byte";  // 1900 MiB
+const char kUsedPhysMB[] = "384.00MB";
+const char kUsedVirtMB[] = "147.00MB";
+
+class MainForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSettingsPlatform(&settings);
+        ReportedErrors().clear();
+        DispMode = 0;
+        DispType = 0;
+    }
+    void TearDown() override {
+        SetMeterDisplay(nullptr);
+        SetSettingsPlatform(nullptr);
+    }
+
+    // A new meter window, the process's display, not yet shown.
+    TfrmMain& Form() {
+        form_ = std::make_unique<TfrmMain>();
+        SetMeterDisplay(form_.get());
+        return *form_;
+    }
+
+    void Tick(TfrmMain& form) { SendMessageW(form.Timer.Handle(), WM_TIMER, 1, 0); }
+
+    void Save(const char* x, const char* y, const char* mode, const char* interval,
+              const char* type) {
+        settings.values = {{"X", x}, {"Y", y}, {"モード", mode}, {"間隔", interval},
+                           {"表示", type}};
+    }
+
+    FakeSettings settings;
+    std::unique_ptr<TfrmMain> form_;
+};
+
+TEST_F(MainForm, IsTheWindowTheOtherProgramsLookFor) {
+    TfrmMain& form = Form();
+    wchar_t cls[32];
+    GetClassNameW(form.Handle(), cls, 32);
+    EXPECT_STREQ(cls, L"TfrmMain");
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), Application.Handle());
+    EXPECT_EQ(GetParent(form.Handle()), Application.Handle());  // owner, not parent
+    EXPECT_EQ(GetWindowLongPtrW(form.Handle(), GWL_STYLE) & WS_CHILD, 0);
+    EXPECT_EQ(GetWindowTextLengthW(form.Handle()), 0);  // empty until the first refresh
+
+    struct Child {
+        int id;
+        const wchar_t* cls;
+        HWND hwnd;
+    };
+    const Child children[] = {{1, L"Button", form.bbtnSystem.Handle()},
+                              {2, L"TPanel", form.pnlPhys.Handle()},
+                              {3, L"TPanel", form.pnlVirtual.Handle()}};
+    for (const auto& child : children) {
+        HWND hwnd = GetDlgItem(form.Handle(), child.id);
+        EXPECT_EQ(hwnd, child.hwnd) << child.id;
+        GetClassNameW(hwnd, cls, 32);
+        EXPECT_STREQ(cls, child.cls) << child.id;
+    }
+    // Tab order: creation order, and only the button is a stop.
+    EXPECT_EQ(GetWindow(form.bbtnSystem.Handle(), GW_HWNDNEXT), form.pnlPhys.Handle());
+    EXPECT_EQ(GetWindow(form.pnlPhys.Handle(), GW_HWNDNEXT), form.pnlVirtual.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.bbtnSystem.Handle(), FALSE),
+              form.bbtnSystem.Handle());
+
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(104, form.Dpi(), 96));
+    EXPECT_EQ(client.bottom, MulDiv(37, form.Dpi(), 96));
+    const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_EQ(form.Left(), 161);
+    EXPECT_EQ(form.Top(), 125);
+    EXPECT_EQ(form.Timer.Interval(), 1000u);
+    EXPECT_TRUE(form.Timer.Armed());
+}
+
+TEST_F(MainForm, APanelsWindowTextIsWhatItShows) {
+    TfrmMain& form = Form();
+    form.SetMeterText(MeterSlot::pnlPhys, "  5.50MB");
+    form.SetMeterText(MeterSlot::pnlVirtual, "空き");
+    form.SetMeterText(MeterSlot::Caption, "使用");
+    wchar_t text[64];
+    GetWindowTextW(form.pnlPhys.Handle(), text, 64);
+    EXPECT_STREQ(text, L"  5.50MB");
+    GetWindowTextW(form.pnlVirtual.Handle(), text, 64);
+    EXPECT_STREQ(text, L"空き");
+    GetWindowTextW(form.Handle(), text, 64);
+    EXPECT_STREQ(text, L"使用");
+    EXPECT_EQ(form.Caption(), "使用");
+}
+
+TEST_F(MainForm, ARepeatedTextDoesNotRepaintThePanel) {
+    TfrmMain& form = Form();
+    form.Show();  // a hidden window has nothing to repaint
+    form.pnlPhys.SetCaption("1byte");
+    ValidateRect(form.pnlPhys.Handle(), nullptr);
+    form.pnlPhys.SetCaption("1byte");
+    EXPECT_FALSE(GetUpdateRect(form.pnlPhys.Handle(), nullptr, FALSE));
+    form.pnlPhys.SetCaption("2byte");
+    EXPECT_TRUE(GetUpdateRect(form.pnlPhys.Handle(), nullptr, FALSE));
+}
+
+TEST_F(MainForm, ShowReadsEverythingThenAppliesItAndRefreshesBeforeTheWindowIsSeen) {
+    Save("-12", "40", "0", "5", "1");
+    TfrmMain& form = Form();
+    bool visibleInShow = true;
+    std::string panelInShow = "?";
+    form.OnShow = [&](TObject* sender) {
+        visibleInShow = IsWindowVisible(form.Handle()) != FALSE;
+        form.FormShow(sender);
+        panelInShow = form.pnlPhys.Caption();
+    };
+    form.Show();
+
+    EXPECT_FALSE(visibleInShow);
+    EXPECT_EQ(panelInShow, kUsedPhysMB);
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"read X", "read Y", "read モード",
+                                                      "read 間隔", "read 表示"}));
+    EXPECT_EQ(form.Left(), -12);
+    EXPECT_EQ(form.Top(), 40);
+    EXPECT_EQ(DispMode, 0);
+    EXPECT_EQ(form.Timer.Interval(), 5000u);
+    EXPECT_EQ(DispType, 1);
+    EXPECT_EQ(form.pnlPhys.Caption(), kUsedPhysMB);
+    EXPECT_EQ(form.pnlVirtual.Caption(), kUsedVirtMB);
+    EXPECT_EQ(form.Caption(), "使用");
+    EXPECT_TRUE(ReportedErrors().empty());
+}
+
+TEST_F(MainForm, ShowWithNoSettingsFileUsesTheDefaults) {
+    TfrmMain& form = Form();
+    form.Show();
+    EXPECT_EQ(form.Left(), 0);
+    EXPECT_EQ(form.Top(), 0);
+    EXPECT_EQ(form.Timer.Interval(), 1000u);
+    EXPECT_EQ(DispType, 1);
+    EXPECT_EQ(form.pnlPhys.Caption(), kUsedPhysMB);
+    EXPECT_EQ(form.Caption(), "使用");
+}
+
+// A text that is no integer ends FormShow at its step: what came before
+// stays applied, the rest keeps the designed value (161, 125, mode 0,
+// 1000 ms, type 0), the panels stay empty until the next tick, and the
+// window is shown all the same.
+struct FailureRow {
+    const char* failing;
+    const char* x;
+    const char* y;
+    const char* mode;
+    const char* interval;
+    const char* type;
+    int32_t left, top, dispMode;
+    uint32_t interval_ms;
+    const char* tickPhys;     // what the next tick shows
+    const char* tickCaption;
+};
+
+TEST_F(MainForm, ABadTextEndsShowAtItsStep) {
+    const FailureRow rows[] = {
+        {"X", "abc", "40", "1", "5", "1", 161, 125, 0, 1000, kUsedPhysBytes, "使用"},
+        {"Y", "30", "abc", "1", "5", "1", 30, 125, 0, 1000, kUsedPhysBytes, "使用"},
+        {"モード", "30", "40", "abc", "5", "1", 30, 40, 0, 1000, kUsedPhysBytes, "使用"},
+        {"間隔", "30", "40", "1", "abc", "1", 30, 40, 1, 1000, kFreePhysBytes, "空き"},
+        {"表示", "30", "40", "1", "5", "abc", 30, 40, 1, 5000, kFreePhysBytes, "空き"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.failing);
+        SetUp();
+        settings.log.clear();
+        Save(row.x, row.y, row.mode, row.interval, row.type);
+        TfrmMain& form = Form();
+        form.Show();
+
+        EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"'abc' は整数ではありません."});
+        EXPECT_EQ(settings.log.size(), 5u);  // every read was made
+        EXPECT_TRUE(IsWindowVisible(form.Handle()));
+        EXPECT_TRUE(form.Visible());
+        EXPECT_EQ(form.Left(), row.left);
+        EXPECT_EQ(form.Top(), row.top);
+        EXPECT_EQ(DispMode, row.dispMode);
+        EXPECT_EQ(form.Timer.Interval(), row.interval_ms);
+        EXPECT_EQ(DispType, 0);
+        EXPECT_EQ(form.pnlPhys.Caption(), "");
+        EXPECT_EQ(form.pnlVirtual.Caption(), "");
+        EXPECT_EQ(form.Caption(), "");
+
+        Tick(form);
+        EXPECT_EQ(form.pnlPhys.Caption(), row.tickPhys);
+        EXPECT_EQ(form.Caption(), row.tickCaption);
+    }
+}
+
+TEST_F(MainForm, ARefusedTimerEndsShowLikeABadIntervalAndStaysDisarmed) {
+    static bool refuse;
+    TTimer::SetTimerHook = [](HWND h, UINT_PTR id, UINT ms, TIMERPROC p) -> UINT_PTR {
+        return refuse ? 0 : ::SetTimer(h, id, ms, p);
+    };
+    refuse = false;
+    Save("30", "40", "1", "5", "0");
+    TfrmMain& form = Form();
+    refuse = true;
+    form.Show();
+    refuse = false;
+
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"タイマーを取得できません."});
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(form.Left(), 30);
+    EXPECT_EQ(DispMode, 1);
+    EXPECT_EQ(DispType, 0);  // not applied
+    EXPECT_FALSE(form.Timer.Armed());
+    EXPECT_EQ(form.pnlPhys.Caption(), "");
+    form.Timer.SetInterval(5000);  // the same interval does not try again
+    EXPECT_FALSE(form.Timer.Armed());
+    form.Timer.SetInterval(2000);
+    EXPECT_TRUE(form.Timer.Armed());
+    TTimer::SetTimerHook = ::SetTimer;
+}
+
+TEST_F(MainForm, HideSavesThePositionXThenY) {
+    TfrmMain& form = Form();
+    form.Show();
+    SetWindowPos(form.Handle(), nullptr, -7, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    settings.log.clear();
+    form.Hide();
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"write X=-7", "write Y=300"}));
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    EXPECT_FALSE(form.Visible());
+    settings.log.clear();
+    form.Hide();  // already hidden: no handler
+    EXPECT_TRUE(settings.log.empty());
+}
+
+TEST_F(MainForm, MinimiseAndRestoreRunNoHandlerAndTheMinimisedFormStillSavesAtExit) {
+    ShowWindow(Application.Handle(), SW_SHOWNOACTIVATE);
+    Save("20", "30", "0", "1", "1");
+    TfrmMain& form = Form();
+    form.Show();
+    settings.log.clear();
+
+    Application.Minimize();
+    EXPECT_TRUE(Application.Minimized());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    EXPECT_TRUE(form.Visible());
+    Application.Restore();
+    EXPECT_FALSE(Application.Minimized());
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_TRUE(settings.log.empty());  // not read again
+
+    Application.Minimize();
+    form.Hide();  // what shutdown does to each form
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"write X=20", "write Y=30"}));
+    Application.Restore();
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));  // hidden forms stay hidden
+    ShowWindow(Application.Handle(), SW_HIDE);
+}
+
+TEST_F(MainForm, AHandlerErrorIsReportedAndTheTimerGoesOn) {
+    TfrmMain& form = Form();
+    form.Timer.OnTimer = [](TObject*) { throw EConvertError("'x' は整数ではありません"); };
+    Tick(form);
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"'x' は整数ではありません."});
+    EXPECT_TRUE(form.Timer.Armed());
+}
+
+// The interval rule: seconds x 1000 in 32-bit arithmetic, 0 stops, nothing
+// below one second, wrapped products kept as they are otherwise.
+TEST(MeterTimerInterval, NeverBelowOneSecondExceptZero) {
+    struct Case {
+        int32_t seconds;
+        uint32_t ms;
+    } cases[] = {
+        {1, 1000u},
+        {60, 60000u},
+        {0, 0u},
+        {2147483, 2147483000u},
+        {4294967, 4294967000u},
+        {-1, 4294966296u},               // wraps: about 49.7 days
+        {-2147483647 - 1, 0u},           // 2^31 x 1000 wraps to 0: stopped
+        {536870912, 0u},                 // 2^29 x 1000 wraps to 0: stopped
+        {4294968, 1000u},                // wraps to 704 ms: raised
+        {-4294967, 1000u},               // wraps to 296 ms: raised
+        {2147483647, 4294966296u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MeterTimerInterval(c.seconds), c.ms) << c.seconds;
+    }
+}
+
+TEST_F(MainForm, ANegativeIntervalArmsTheLongestTimerTheSystemHas) {
+    static std::vector<UINT> armed;
+    armed.clear();
+    TTimer::SetTimerHook = [](HWND h, UINT_PTR id, UINT ms, TIMERPROC p) -> UINT_PTR {
+        armed.push_back(ms);
+        return ::SetTimer(h, id, ms, p);
+    };
+    Save("0", "0", "0", "-1", "0");
+    TfrmMain& form = Form();
+    form.Show();
+    TTimer::SetTimerHook = ::SetTimer;
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_EQ(form.Timer.Interval(), 4294966296u);
+    EXPECT_TRUE(form.Timer.Armed());
+    EXPECT_EQ(armed, (std::vector<UINT>{1000u, USER_TIMER_MAXIMUM}));
+}
+
+}  // namespace
