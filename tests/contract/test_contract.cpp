@@ -62,7 +62,10 @@ const WriteCase kWrites[] = {
     {"add key", "[S]\r\nA=1\r\n", "S", "K", "2", nullptr},
     {"add section", "[T]\r\nA=1\r\n", "S", "K", "2", nullptr},
     {"sjis names", "[" + kPos + "]\r\nX=1\r\n", kSet, kType, "1", nullptr},
-    {"other lines kept", "; note\r\n[S]\r\nA = 1\r\nK=1\r\n\r\n[T]\r\nB=2\r\n", "S", "K", "3", nullptr},
+    {"comment kept", "; note\r\n[S]\r\nA=1\r\nK=1\r\n[T]\r\nB=2\r\n", "S", "K", "3", nullptr},
+    {"other lines kept", "; note\r\n[S]\r\nA = 1\r\nK=1\r\n\r\n[T]\r\nB=2\r\n", "S", "K", "3",
+     "Wine writes the whole file anew from what it parsed, dropping blanks around '=' and blank "
+     "lines; we keep every line we do not change byte for byte"},
     {"no final break", "[S]\r\nA=1", "S", "K", "2", nullptr},
 };
 

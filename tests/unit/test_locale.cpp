@@ -1,5 +1,5 @@
 // The decimal separator as the meter reads it from Windows, in the locale the
-// test runs under (registered once per locale, with the separator expected).
+// test runs under (registered once per locale; Wine takes it from LC_ALL).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,8 +24,11 @@ public:
 
 TEST(Locale, SeparatorOfTheUsersLocale)
 {
-    const char* expected = std::getenv("KOMOREBI_EXPECT_SEPARATOR");
-    ASSERT_NE(expected, nullptr) << "registered with the separator its locale has";
+    const char* locale = std::getenv("LC_ALL");
+    ASSERT_NE(locale, nullptr);
+    const std::string name = locale;
+    ASSERT_TRUE(name.rfind("ja_JP", 0) == 0 || name.rfind("de_DE", 0) == 0) << name;
+    const std::string expected = name.rfind("de_DE", 0) == 0 ? "," : ".";
     EXPECT_EQ(SystemLocale().ReadDecimalSeparator(), expected);
 
     FixedMemory memory;
