@@ -6,12 +6,6 @@
 
 namespace {
 
-std::string Cut(std::string text)
-{
-    if (text.size() > kProfileValueCapacity) text.resize(kProfileValueCapacity);
-    return text;
-}
-
 [[noreturn]] void WriteFailed(const PathText& path)
 {
     throw Exception("設定ファイル " + fileio::ForMessage(path) + " に書き込めません");
@@ -46,8 +40,8 @@ std::string ReadSettingsValue(const std::string& section, const std::string& key
                               const std::string& def, const PathText& path)
 {
     std::string content;
-    if (fileio::ReadAll(path, content) != fileio::Read::Ok) return Cut(def);
-    return Cut(profile::Find(content, section, key, def));
+    if (fileio::ReadAll(path, content) != fileio::Read::Ok) content.clear();
+    return profile::Read(content, section, key, def);
 }
 
 // A crash or a full disk leaves the old file or the new one, never half of

@@ -124,6 +124,14 @@ std::string Find(std::string_view content, std::string_view section, std::string
     return std::string(def);
 }
 
+std::string Read(std::string_view content, std::string_view section, std::string_view key,
+                 std::string_view def)
+{
+    std::string value = Find(content, section, key, def);
+    if (value.size() > kProfileValueCapacity) value.resize(kProfileValueCapacity);
+    return value;
+}
+
 std::string Replace(std::string_view content, std::string_view section, std::string_view key,
                     std::string_view value)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "Profile.h"
+
 namespace profile {
 
 // The value of key in the first section named section, blanks around it
@@ -12,6 +14,11 @@ namespace profile {
 // Names compare case-insensitively for ASCII letters only, and the second
 // byte of a double-byte character is never folded. Not cut to any capacity.
 std::string Find(std::string_view content, std::string_view section, std::string_view key,
+                 std::string_view def);
+
+// What a read hands back: Find, cut to kProfileValueCapacity bytes (as is a
+// default that is used).
+std::string Read(std::string_view content, std::string_view section, std::string_view key,
                  std::string_view def);
 
 // content with key's value in section set to value: the first matching key
