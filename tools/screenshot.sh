@@ -85,6 +85,12 @@ REG
   touch "$prefix/.screenshot-ready"
 fi
 
+# Wine run through its loader directly may not find its own fonts folder;
+# the title bar's buttons are drawn with Marlett.
+fonts=$prefix/drive_c/windows/Fonts
+[[ -f $fonts/marlett.ttf || ! -f /usr/share/wine/fonts/marlett.ttf ]] ||
+  { mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"; }
+
 setsid "$wineserver" -f -p </dev/null >/dev/null 2>&1 &
 server_pid=$!
 
