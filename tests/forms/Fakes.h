@@ -1,6 +1,8 @@
 // Stand-ins for the settings file, the memory status and the error box.
 #pragma once
 
+#include <windows.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -49,3 +51,12 @@ public:
 // What the error box would have shown, in order.
 std::vector<std::string>& ReportedErrors();
 void RecordErrorBox(const std::string& text);
+
+// While alive, every timer is armed through a recorder of the intervals
+// asked for, which refuses while `refuse` is set.
+struct RecordTimers {
+    static std::vector<UINT> calls;
+    static bool refuse;
+    RecordTimers();
+    ~RecordTimers();
+};

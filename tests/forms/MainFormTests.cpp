@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <string>
@@ -95,6 +96,41 @@ TEST_F(MainForm, IsTheWindowTheOtherProgramsLookFor) {
     EXPECT_EQ(form.Top(), 125);
     EXPECT_EQ(form.Timer.Interval(), 1000u);
     EXPECT_TRUE(form.Timer.Armed());
+}
+
+BOOL CALLBACK FindHints(HWND hwnd, LPARAM param) {
+    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+    wchar_t cls[32];
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(hwnd, GW_OWNER) == found->first) {
+        found->second = hwnd;
+    }
+    return TRUE;
+}
+
+TEST_F(MainForm, EachControlHasItsHintAfterHalfASecondForTwoAndAHalf) {
+    TfrmMain& form = Form();
+    std::pair<HWND, HWND> found{form.Handle(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindHints, reinterpret_cast<LPARAM>(&found));
+    HWND hints = found.second;
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(SendMessageW(hints, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
+    EXPECT_EQ(SendMessageW(hints, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
+    EXPECT_EQ(SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0), 3);
+
+    const std::pair<HWND, const char*> tools[] = {{form.bbtnSystem.Handle(), "システム"},
+                                                  {form.pnlPhys.Handle(), "物理メモリ"},
+                                                  {form.pnlVirtual.Handle(), "仮想メモリ"}};
+    for (const auto& tool : tools) {
+        wchar_t text[64] = {};
+        TOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.hwnd = form.Handle();
+        info.uId = reinterpret_cast<UINT_PTR>(tool.first);
+        info.lpszText = text;
+        SendMessageW(hints, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(Narrow(text), tool.second);
+    }
 }
 
 TEST_F(MainForm, APanelsWindowTextIsWhatItShows) {
@@ -215,16 +251,12 @@ TEST_F(MainForm, ABadTextEndsShowAtItsStep) {
 }
 
 TEST_F(MainForm, ARefusedTimerEndsShowLikeABadIntervalAndStaysDisarmed) {
-    static bool refuse;
-    TTimer::SetTimerHook = [](HWND h, UINT_PTR id, UINT ms, TIMERPROC p) -> UINT_PTR {
-        return refuse ? 0 : ::SetTimer(h, id, ms, p);
-    };
-    refuse = false;
+    RecordTimers timers;
     Save("30", "40", "1", "5", "0");
     TfrmMain& form = Form();
-    refuse = true;
+    RecordTimers::refuse = true;
     form.Show();
-    refuse = false;
+    RecordTimers::refuse = false;
 
     EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"タイマーを取得できません."});
     EXPECT_TRUE(IsWindowVisible(form.Handle()));
@@ -237,7 +269,6 @@ TEST_F(MainForm, ARefusedTimerEndsShowLikeABadIntervalAndStaysDisarmed) {
     EXPECT_FALSE(form.Timer.Armed());
     form.Timer.SetInterval(2000);
     EXPECT_TRUE(form.Timer.Armed());
-    TTimer::SetTimerHook = ::SetTimer;
 }
 
 TEST_F(MainForm, HideSavesThePositionXThenY) {
@@ -286,6 +317,19 @@ TEST_F(MainForm, AHandlerErrorIsReportedAndTheTimerGoesOn) {
     EXPECT_TRUE(form.Timer.Armed());
 }
 
+TEST(ApplicationWindow, HandsAChangeOfSystemSettingsOn) {
+    int changes = 0;
+    Application.OnSettingChange = [&] { ++changes; };
+    SendMessageW(Application.Handle(), WM_SETTINGCHANGE, 0, 0);
+    Application.OnSettingChange = nullptr;
+    EXPECT_EQ(changes, 1);
+    wchar_t cls[32], text[32];
+    GetClassNameW(Application.Handle(), cls, 32);
+    GetWindowTextW(Application.Handle(), text, 32);
+    EXPECT_STREQ(cls, L"TApplication");
+    EXPECT_STREQ(text, L"こもれび");
+}
+
 // The interval rule: seconds x 1000 in 32-bit arithmetic, 0 stops, nothing
 // below one second, wrapped products kept as they are otherwise.
 TEST(MeterTimerInterval, NeverBelowOneSecondExceptZero) {
@@ -311,20 +355,14 @@ TEST(MeterTimerInterval, NeverBelowOneSecondExceptZero) {
 }
 
 TEST_F(MainForm, ANegativeIntervalArmsTheLongestTimerTheSystemHas) {
-    static std::vector<UINT> armed;
-    armed.clear();
-    TTimer::SetTimerHook = [](HWND h, UINT_PTR id, UINT ms, TIMERPROC p) -> UINT_PTR {
-        armed.push_back(ms);
-        return ::SetTimer(h, id, ms, p);
-    };
+    RecordTimers timers;
     Save("0", "0", "0", "-1", "0");
     TfrmMain& form = Form();
     form.Show();
-    TTimer::SetTimerHook = ::SetTimer;
     EXPECT_TRUE(ReportedErrors().empty());
     EXPECT_EQ(form.Timer.Interval(), 4294966296u);
     EXPECT_TRUE(form.Timer.Armed());
-    EXPECT_EQ(armed, (std::vector<UINT>{1000u, USER_TIMER_MAXIMUM}));
+    EXPECT_EQ(RecordTimers::calls, (std::vector<UINT>{1000u, USER_TIMER_MAXIMUM}));
 }
 
 }  // namespace

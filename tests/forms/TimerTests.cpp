@@ -9,23 +9,11 @@
 
 namespace {
 
-// Every SetTimer call's interval; refuses while `refuse` is set.
-std::vector<UINT> calls;
-bool refuse = false;
-
-UINT_PTR WINAPI RecordingSetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc) {
-    calls.push_back(ms);
-    return refuse ? 0 : ::SetTimer(hwnd, id, ms, proc);
-}
-
 class Timer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        calls.clear();
-        refuse = false;
-        TTimer::SetTimerHook = RecordingSetTimer;
-    }
-    void TearDown() override { TTimer::SetTimerHook = ::SetTimer; }
+    RecordTimers recorder;
+    std::vector<UINT>& calls = RecordTimers::calls;
+    bool& refuse = RecordTimers::refuse;
 };
 
 TEST_F(Timer, IsArmedAtCreationAndTheSameIntervalKeepsTheSchedule) {
