@@ -70,6 +70,9 @@ void TForm::Show() {
     }
     visible_ = true;
     Fire(OnShow, this);
+    // Focus rectangles and access keys show only after keyboard use, as in
+    // dialogs.
+    SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     if (!Application.Minimized()) ShowWindow(Handle(), SW_SHOW);
 }
 
