@@ -25,6 +25,15 @@ int HexDigit(char c)
     return -1;
 }
 
+SetupSettings ReadSetup(SettingsPlatform& p, const PathText& path)
+{
+    SetupSettings s;
+    s.mode = p.ReadString(kSetup, kMode, "0", path);
+    s.interval = p.ReadString(kSetup, kInterval, "1", path);
+    s.type = p.ReadString(kSetup, kType, "1", path);
+    return s;
+}
+
 [[noreturn]] void NotAnInteger(const std::string& text)
 {
     throw EConvertError("'" + text + "' は整数ではありません");
@@ -53,9 +62,10 @@ MeterSettings LoadMeterSettings()
     MeterSettings s;
     s.x = p.ReadString(kFormPosition, kX, "0", path);
     s.y = p.ReadString(kFormPosition, kY, "0", path);
-    s.mode = p.ReadString(kSetup, kMode, "0", path);
-    s.interval = p.ReadString(kSetup, kInterval, "1", path);
-    s.type = p.ReadString(kSetup, kType, "1", path);
+    const SetupSettings setup = ReadSetup(p, path);
+    s.mode = setup.mode;
+    s.interval = setup.interval;
+    s.type = setup.type;
     return s;
 }
 
@@ -67,16 +77,7 @@ void SaveFormPosition(int32_t left, int32_t top)
     p.WriteString(kFormPosition, kY, IntToSettingText(top), path);
 }
 
-SetupSettings LoadSetupSettings()
-{
-    const PathText path = GetIniFileName();
-    SettingsPlatform& p = Platform();
-    SetupSettings s;
-    s.mode = p.ReadString(kSetup, kMode, "0", path);
-    s.interval = p.ReadString(kSetup, kInterval, "1", path);
-    s.type = p.ReadString(kSetup, kType, "1", path);
-    return s;
-}
+SetupSettings LoadSetupSettings() { return ReadSetup(Platform(), GetIniFileName()); }
 
 void SaveSetupSettings(const std::string& modeText, const std::string& intervalText,
                        const std::string& typeText)
