@@ -1,11 +1,12 @@
 // One table of settings-file cases, run against our engine and against
-// Windows' own profile functions (under a Japanese code page). Where the two
-// differ on purpose, the case says so and why, and the test checks that they
-// still differ: a change on either side shows up here.
+// Windows' own profile functions, under the Japanese code page and under a
+// Western one. Where the two differ, the case says so and why, and the test
+// checks that they still differ: a change on either side shows up here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,7 @@ struct ReadCase {
     const char* name;
     std::string content, section, key;
     const char* differs;  // why Windows gives something else, or nullptr
+    const char* differsIn1252 = nullptr;  // the same, under code page 1252 only
 };
 
 struct WriteCase {
@@ -52,7 +54,9 @@ const ReadCase kReads[] = {
     {"long value", "[S]\r\nK=" + std::string(300, '7') + "\r\n", "S", "K", nullptr},
     {"sjis section", "[" + kPos + "]\r\nX=-12\r\n", kPos, "X", nullptr},
     {"sjis key 5C", "[" + kSet + "]\r\n" + kType + "=0\r\n", kSet, kType, nullptr},
-    {"second byte case", "[S]\r\n\x83\x61=1\r\n", "S", "\x83\x41", nullptr},
+    {"second byte case", "[S]\r\n\x83\x61=1\r\n", "S", "\x83\x41", nullptr,
+     "without a Japanese code page Windows sees two single-byte characters and folds 61 to 41, "
+     "so 83 61 and 83 41 name the same key; our names are Shift_JIS on every system"},
     {"binary junk", "\x01\x02\xff\x00[S]\r\nK=1\r\n"s, "S", "K", nullptr},
 };
 
@@ -97,9 +101,14 @@ protected:
     }
 };
 
-TEST_F(Contract, CodePageIsJapanese)
+// Registered under LC_ALL=ja_JP (code page 932) and LC_ALL=de_DE (1252).
+const bool kJapanese = GetACP() == 932;
+
+TEST_F(Contract, CodePageFollowsTheLocale)
 {
-    ASSERT_EQ(GetACP(), 932u) << "the profile functions must run under code page 932";
+    const char* locale = std::getenv("LC_ALL");
+    ASSERT_NE(locale, nullptr);
+    EXPECT_EQ(GetACP(), std::string(locale).rfind("ja_JP", 0) == 0 ? 932u : 1252u) << locale;
 }
 
 TEST_F(Contract, Reads)
@@ -112,8 +121,9 @@ TEST_F(Contract, Reads)
         GetPrivateProfileStringA(c.section.c_str(), c.key.c_str(), "def", buffer, sizeof buffer,
                                  theirs.string().c_str());
         const std::string windows = buffer;
-        if (c.differs) {
-            EXPECT_NE(mine, windows) << c.name << ": expected to differ (" << c.differs << ")";
+        const char* differs = c.differs ? c.differs : kJapanese ? nullptr : c.differsIn1252;
+        if (differs) {
+            EXPECT_NE(mine, windows) << c.name << ": expected to differ (" << differs << ")";
         } else {
             EXPECT_EQ(mine, windows) << c.name;
         }
