@@ -1,0 +1,153 @@
+// Endurance: many refreshes through the real meter window, in this process,
+// and nothing may grow: not GDI objects, not USER objects, not private bytes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UMain.h"
+#include "Usub.h"
+#include "counters.h"
+#include "forms/Application.h"
+#include "forms/ErrorBox.h"
+#include "platform/Locale.h"
+#include "platform/MemoryStatus.h"
+#include "resource.h"
+#include "settings.h"
+
+namespace {
+
+using namespace hostile;
+
+// Heap blocks come in steps of 16 bytes or more, so a refresh that leaks
+// anything at all leaks at least that: 1.6 MB over 100 000 refreshes. Heap
+// and page-cache noise stays within a few pages.
+constexpr std::size_t kPrivateTolerance = 256 * 1024;
+
+std::vector<std::string> g_errors;
+void RecordError(const std::string& text) { g_errors.push_back(text); }
+
+// The meter's settings, kept here instead of a file.
+class MemorySettings : public SettingsPlatform {
+public:
+    PathText ExecutablePath() override { return L"C:\\endurance\\Komorebi.exe"; }
+    std::string ReadString(const std::string&, const std::string&, const std::string& def,
+                           const PathText&) override {
+        return def;
+    }
+    void WriteString(const std::string&, const std::string&, const std::string&,
+                     const PathText&) override {}
+};
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+int Refreshes() {
+    const char* n = std::getenv("KOMOREBI_ENDURANCE_REFRESHES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
+}
+
+std::string PanelText(HWND w) {
+    wchar_t buf[64];
+    const int n = GetWindowTextW(w, buf, 64);
+    return std::string(buf, buf + (n > 0 ? n : 0));  // ASCII figures
+}
+
+}  // namespace
+
+// The counters must see a leak, or a passing endurance run proves nothing.
+TEST(Counters, SeeADeliberateLeakOfEachKind) {
+    const unsigned gdi0 = GdiObjects();
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 50; ++i) brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+    EXPECT_GE(GdiObjects(), gdi0 + 50);
+    for (HBRUSH b : brushes) DeleteObject(b);
+    EXPECT_EQ(GdiObjects(), gdi0);
+
+    const unsigned user0 = UserObjects();
+    HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr,
+                                 nullptr);
+    HWND message = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_TRUE(top && child && message);
+    EXPECT_GE(UserObjects(), user0 + 3);
+    DestroyWindow(message);
+    DestroyWindow(top);
+    EXPECT_EQ(UserObjects(), user0);
+
+    // 100 000 leaked 16-byte blocks, the smallest leak a refresh could make.
+    const std::size_t private0 = PrivateBytes();
+    std::vector<char*> blocks;
+    blocks.reserve(100000);
+    const std::size_t afterVector = PrivateBytes();
+    for (int i = 0; i < 100000; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(16)));
+        blocks.back()[0] = 1;
+    }
+    EXPECT_GT(PrivateBytes(), afterVector + kPrivateTolerance)
+        << "private bytes " << private0 << " before, " << PrivateBytes() << " after";
+    for (char* b : blocks) std::free(b);
+}
+
+TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
+    MemorySettings settings;
+    SetSettingsPlatform(&settings);
+    SetMemoryStatusSource(&SystemMemoryStatus());
+    ReadDecimalSeparator(SystemLocale());
+    SetErrorBoxPresenter(RecordError);
+    Application.CreateForm(frmMain);
+    SetMeterDisplay(frmMain);
+    Application.ShowMainForm();
+    ASSERT_TRUE(IsWindowVisible(frmMain->Handle()));
+    frmMain->Timer.SetInterval(0);  // only our calls refresh
+
+    // Every refresh changes both figures (bytes and megabytes in turn), and
+    // every 64th the caption (a caption write costs Wine milliseconds), so
+    // each text write and each repaint runs.
+    auto refresh = [](int i) {
+        DispType = i & 1;
+        DispMode = (i >> 6) & 1;
+        SendMessageW(frmMain->Timer.Handle(), WM_TIMER, 1, 0);  // the timer's own path
+        Pump();
+    };
+    for (int i = 0; i < 2000; ++i) refresh(i);  // caches and pools settle
+    const unsigned gdi0 = GdiObjects(), user0 = UserObjects();
+    const std::size_t private0 = PrivateBytes();
+
+    const int n = Refreshes();
+    const DWORD t0 = GetTickCount();
+    for (int i = 0; i < n; ++i) refresh(i);
+    const DWORD ms = GetTickCount() - t0;
+    std::printf("%d refreshes in %lu ms (%.1f us each); GDI %u -> %u, USER %u -> %u, private %zu -> %zu\n",
+                n, ms, 1000.0 * ms / n, gdi0, GdiObjects(), user0, UserObjects(), private0,
+                PrivateBytes());
+
+    EXPECT_LE(GdiObjects(), gdi0);
+    EXPECT_LE(UserObjects(), user0);
+    EXPECT_LE(PrivateBytes(), private0 + kPrivateTolerance);
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    // The last refresh (odd: megabytes) is what the panels show.
+    refresh(1);
+    const std::string phys = PanelText(frmMain->pnlPhys.Handle());
+    EXPECT_EQ(phys.substr(phys.size() > 2 ? phys.size() - 2 : 0), "MB") << phys;
+
+    Application.Shutdown();
+    SetMeterDisplay(nullptr);
+    SetSettingsPlatform(nullptr);
+    SetErrorBoxPresenter(nullptr);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    Application.Initialize(IDI_KOMOREBI);
+    Application.SetTitle("こもれび");
+    return RUN_ALL_TESTS();
+}
