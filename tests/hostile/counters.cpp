@@ -2,6 +2,12 @@
 
 #include <psapi.h>
 
+// mingw's NtCurrentTeb reads the segment register through a zero-length
+// array, which gcc takes for an out-of-bounds read.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+
 #include <cstdint>
 
 namespace hostile {
