@@ -304,7 +304,7 @@ void Row(const char* metric, double meter, double base, const char* unit, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 3, ticks = 60, micro = 20000, microRounds = 5;
+    int rounds = 3, ticks = 60, micro = 2000, microRounds = 5;
     std::wstring i686;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
