@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "UMain.h"
+#include "USetup.h"
 #include "Usub.h"
 #include "forms/Application.h"
 #include "forms/ErrorBox.h"
@@ -28,6 +29,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application.OnSettingChange = [] { SettingsChanged(SystemLocale()); };
         Application.CreateForm(frmMain);  // the first form: the main one
         SetMeterDisplay(frmMain);
+        Application.CreateForm(frmSetup);  // hidden until the system button
         Application.ShowMainForm();
         Application.Run();
     });

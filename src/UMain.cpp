@@ -1,5 +1,6 @@
 #include "UMain.h"
 
+#include "USetup.h"
 #include "resource.h"
 #include "settings.h"
 
@@ -100,7 +101,10 @@ void TfrmMain::FormShow(TObject*) {
 void TfrmMain::FormHide(TObject*) { SaveFormPosition(Left(), Top()); }
 
 void TfrmMain::bbtnSystemClick(TObject*) {
-    // Shows the settings dialog once it exists (USetup).
+    // Modeless: both windows go on taking input. Shown already, the dialog
+    // only comes to the front and keeps what the user has not set yet. The
+    // dialog lives from start-up to exit; a meter without one ignores this.
+    if (frmSetup) frmSetup->Show();
 }
 
 void TfrmMain::TimerTimer(TObject*) { ShowMemoryInfo(DispMode, DispType); }

@@ -19,6 +19,7 @@ target_link_libraries(komorebi_forms PUBLIC comctl32 gdi32 user32)
 # tests link the same code as the program.
 add_library(komorebi_app STATIC
   UMain.cpp
+  USetup.cpp
 )
 target_include_directories(komorebi_app PUBLIC ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(komorebi_app PUBLIC komorebi_forms komorebi_core)

@@ -27,7 +27,7 @@ bool StartupShowIsMinimized() {
 
 void TApplication::Initialize(int iconId) {
     if (Handle()) return;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
     RegisterWindowClass(L"TApplication", nullptr, iconId);
     // A popup without size in the middle of the screen: never seen itself,

@@ -1,6 +1,11 @@
 #include "forms/Controls.h"
 
+#include <algorithm>
+
+#include "platform/Exception.h"
+
 #include "forms/Dpi.h"
+#include "forms/ErrorBox.h"
 #include "forms/Text.h"
 
 namespace {
@@ -42,6 +47,26 @@ void TControl::CreateControl(DWORD exStyle, const wchar_t* className, const std:
                  owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
     SetPropW(Handle(), kControlProperty, this);
     owner_.AddControl(this);
+}
+
+HWND TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style,
+                                int id, const TBounds& bounds) {
+    const UINT dpi = owner_.Dpi();
+    HWND item = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                                ScaleForDpi(bounds.left, dpi), ScaleForDpi(bounds.top, dpi),
+                                ScaleForDpi(bounds.width, dpi), ScaleForDpi(bounds.height, dpi),
+                                owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                ModuleInstance(), nullptr);
+    if (!item) throw EOutOfResources("ウィンドウを作成できません");
+    SetPropW(item, kControlProperty, this);
+    return item;
+}
+
+void TControl::DestroyItemWindow(HWND& item) noexcept {
+    if (!item) return;
+    RemovePropW(item, kControlProperty);
+    DestroyWindow(item);
+    item = nullptr;
 }
 
 void TControl::SetHint(const char* hint) {
@@ -94,6 +119,8 @@ LRESULT TPanel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint();
         return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_.Handle());
     default:
         return DefaultProc(msg, wParam, lParam);
     }
@@ -141,7 +168,7 @@ TBitBtn::~TBitBtn() {
     if (glyphs_) ImageList_Destroy(glyphs_);
 }
 
-void TBitBtn::Command(WORD code) {
+void TBitBtn::Command(WORD code, HWND) {
     if (code == BN_CLICKED) Fire(OnClick, this);
 }
 
@@ -174,4 +201,195 @@ void TBitBtn::LoadGlyphs(UINT dpi) {
     }
     if (normal) DeleteObject(normal);
     if (gray) DeleteObject(gray);
+}
+
+// ---- TRadioGroup
+
+TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& spec)
+    : TControl(owner, spec.id, spec.bounds), spec_(spec) {
+    const WPARAM font = reinterpret_cast<WPARAM>(owner.FontHandle());
+    CreateControl(0, WC_BUTTONW, Widen(spec.caption), BS_GROUPBOX | WS_GROUP);
+    SendMessageW(Handle(), WM_SETFONT, font, FALSE);
+    for (int i = 0; i < spec.itemCount; ++i) {
+        // The first item opens the group that the dialog manager's arrow keys
+        // and the auto radio buttons stay within; the next control opens the
+        // next group.
+        HWND item = CreateItemWindow(WC_BUTTONW, Widen(spec.items[i]),
+                                     BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), spec.id + 1 + i,
+                                     ItemBounds(i));
+        items_.push_back(item);
+        SendMessageW(item, WM_SETFONT, font, FALSE);
+    }
+    SetItemIndex(spec.itemIndex);
+    UpdateTabStop();
+    SetEnabled(spec.enabled);
+}
+
+TRadioGroup::~TRadioGroup() {
+    for (HWND& item : items_) DestroyItemWindow(item);
+}
+
+TBounds TRadioGroup::ItemBounds(int index) const {
+    // Items fill the frame below its caption, column by column, in cells of
+    // equal size; a remainder of the height goes half above them.
+    const int columns = spec_.columns > 0 ? spec_.columns : 1;
+    const int count = spec_.itemCount > 0 ? spec_.itemCount : 1;
+    const int rows = (count + columns - 1) / columns;
+    const int textHeight = Owner().FontSpec().height;
+    const int free = spec_.bounds.height - textHeight - 5;
+    const int height = free / rows;
+    const int topMargin = textHeight + 1 + (free % rows) / 2;
+    const int width = (spec_.bounds.width - 10) / columns;
+    return TBounds{spec_.bounds.left + 8 + (index / rows) * width,
+                   spec_.bounds.top + topMargin + (index % rows) * height, width, height};
+}
+
+void TRadioGroup::SetItemIndex(int32_t index) {
+    const int32_t last = ItemCount() - 1;
+    if (index < -1) index = -1;
+    if (index > last) index = last;
+    if (index == itemIndex_) return;
+    if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_UNCHECKED, 0);
+    itemIndex_ = index;
+    if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
+    UpdateTabStop();
+}
+
+void TRadioGroup::UpdateTabStop() {
+    // Tab lands on the selected item, or on the first when none is.
+    const int stop = itemIndex_ >= 0 ? itemIndex_ : 0;
+    for (int i = 0; i < ItemCount(); ++i) {
+        const LONG_PTR style = GetWindowLongPtrW(ItemHandle(i), GWL_STYLE);
+        const LONG_PTR wanted = i == stop ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP};
+        if (wanted != style) SetWindowLongPtrW(ItemHandle(i), GWL_STYLE, wanted);
+    }
+}
+
+void TRadioGroup::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    EnableWindow(Handle(), enabled);
+    for (HWND item : items_) EnableWindow(item, enabled);
+}
+
+void TRadioGroup::Command(WORD code, HWND source) {
+    if (code != BN_CLICKED) return;
+    // A radio button also reports a click when it merely gets the focus
+    // unchecked (Tab into a group with nothing selected); only a real click
+    // checks it, and only that selects.
+    const auto it = std::find(items_.begin(), items_.end(), source);
+    if (it == items_.end()) return;
+    if (SendMessageW(source, BM_GETCHECK, 0, 0) != BST_CHECKED) return;
+    SetItemIndex(static_cast<int32_t>(it - items_.begin()));
+}
+
+void TRadioGroup::ApplyDpi(UINT dpi) {
+    TControl::ApplyDpi(dpi);
+    // The form has built its font anew for the new scale.
+    const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
+    SendMessageW(Handle(), WM_SETFONT, font, TRUE);
+    for (int i = 0; i < ItemCount(); ++i) {
+        const TBounds b = ItemBounds(i);
+        SetWindowPos(ItemHandle(i), nullptr, ScaleForDpi(b.left, dpi), ScaleForDpi(b.top, dpi),
+                     ScaleForDpi(b.width, dpi), ScaleForDpi(b.height, dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(ItemHandle(i), WM_SETFONT, font, TRUE);
+    }
+}
+
+// ---- TUpDown
+
+TUpDown::TUpDown(TForm& owner, const TUpDownSpec& spec)
+    : TControl(owner, spec.id, spec.bounds), spec_(spec), shown_(spec.position) {
+    // No UDS_SETBUDDYINT or UDS_AUTOBUDDY: the form shows the number itself.
+    CreateControl(0, UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
+    SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(spec.min),
+                 static_cast<LPARAM>(spec.max));
+    // The system speeds up a held arrow by default; one entry from 0 s on
+    // keeps every step at 1.
+    UDACCEL accel{0, 1};
+    SendMessageW(Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
+    SetPosition(spec.position);
+}
+
+int16_t TUpDown::Position() const {
+    return static_cast<int16_t>(SendMessageW(Handle(), UDM_GETPOS32, 0, 0));
+}
+
+void TUpDown::SetPosition(int16_t position) {
+    position = std::clamp(position, spec_.min, spec_.max);
+    SendMessageW(Handle(), UDM_SETPOS32, 0, position);
+    shown_ = position;
+}
+
+void TUpDown::Scroll(WORD code) {
+    // Each step the system has made arrives as SB_THUMBPOSITION; at either
+    // end of the range the position stays and nothing is run.
+    if (code != SB_THUMBPOSITION) return;
+    const int16_t now = Position();
+    if (now == shown_) return;
+    const TUDBtnType button = now > shown_ ? TUDBtnType::btNext : TUDBtnType::btPrev;
+    shown_ = now;
+    if (OnClick) Guard([&] { OnClick(this, button); });
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TForm& owner, const TLabelSpec& spec)
+    : TControl(owner, spec.id, spec.bounds), spec_(spec), caption_(spec.caption) {
+    RegisterWindowClass(L"TLabel", nullptr);
+    font_.Create(spec.font, owner.Dpi());
+    CreateControl(0, L"TLabel", Widen(caption_), WS_GROUP);
+    AutoSize(owner.Dpi());
+}
+
+void TLabel::AutoSize(UINT dpi) {
+    const std::wstring text = Widen(caption_);
+    RECT r{0, 0, 0, 0};
+    HDC dc = GetDC(Handle());
+    HGDIOBJ old = SelectObject(dc, font_.Handle());
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    SetWindowPos(Handle(), nullptr, ScaleForDpi(spec_.bounds.left, dpi),
+                 ScaleForDpi(spec_.bounds.top, dpi), r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TLabel::ApplyDpi(UINT dpi) {
+    font_.Create(spec_.font, dpi);
+    AutoSize(dpi);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+LRESULT TLabel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;  // WM_PAINT fills everything
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_.Handle());
+    default:
+        return DefaultProc(msg, wParam, lParam);
+    }
+}
+
+void TLabel::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), &ps);
+    RECT r;
+    GetClientRect(Handle(), &r);
+    HBRUSH fill = CreateSolidBrush(ColorToRGB(Owner().Color()));
+    FillRect(dc, &r, fill);
+    DeleteObject(fill);
+    const std::wstring text = Widen(caption_);
+    HGDIOBJ oldFont = SelectObject(dc, font_.Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(spec_.fontColor));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    SelectObject(dc, oldFont);
+    EndPaint(Handle(), &ps);
 }

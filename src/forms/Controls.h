@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "forms/Form.h"
 #include "forms/Graphics.h"
@@ -19,8 +21,11 @@ public:
     // The control object of a child window, if the window is one of ours.
     static TControl* FromHandle(HWND hwnd);
 
-    virtual void Command(WORD /*code*/) {}
+    // source: the window that raised it (a control may have several).
+    virtual void Command(WORD /*code*/, HWND /*source*/) {}
     virtual LRESULT Notify(const NMHDR* /*header*/) { return 0; }
+    // WM_HSCROLL / WM_VSCROLL from the control.
+    virtual void Scroll(WORD /*code*/) {}
     // Places the control at its bounds scaled for dpi.
     virtual void ApplyDpi(UINT dpi);
 
@@ -29,8 +34,13 @@ protected:
     void CreateControl(DWORD exStyle, const wchar_t* className, const std::wstring& text,
                        DWORD style);
     void SetHint(const char* hint);
+    // Further windows of the same control (a radio group's items): their
+    // WM_COMMAND reaches this object too.
+    HWND CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style, int id,
+                          const TBounds& bounds);
     // Forgets the control, then destroys its window; safe to call twice.
     void DestroyControl() noexcept;
+    static void DestroyItemWindow(HWND& item) noexcept;
     TForm& Owner() const { return owner_; }
 
 private:
@@ -94,7 +104,7 @@ public:
 
     TNotifyEvent OnClick;
 
-    void Command(WORD code) override;
+    void Command(WORD code, HWND source) override;
     void ApplyDpi(UINT dpi) override;
 
 private:
@@ -102,4 +112,110 @@ private:
 
     TBitBtnSpec spec_;
     HIMAGELIST glyphs_ = nullptr;
+};
+
+struct TRadioGroupSpec {
+    int id;                // the group's frame; its items take the ids after it
+    TBounds bounds;
+    const char* caption;
+    int columns;
+    const char* const* items;
+    int itemCount;
+    int itemIndex;         // selected as designed, -1: none
+    bool enabled;
+};
+
+// A captioned frame around radio buttons laid out in columns. The frame and
+// the items are siblings on the form, as in a dialog template, so the dialog
+// manager's Tab and arrow keys work without nested containers. The frame
+// and the items use the form's font.
+class TRadioGroup : public TControl {
+public:
+    TRadioGroup(TForm& owner, const TRadioGroupSpec& spec);
+    ~TRadioGroup() override;
+
+    // -1: no item selected.
+    int32_t ItemIndex() const { return itemIndex_; }
+    // Below -1 gives -1, the item count or more gives the last item; the
+    // value it already has changes nothing.
+    void SetItemIndex(int32_t index);
+    int ItemCount() const { return static_cast<int>(items_.size()); }
+    HWND ItemHandle(int index) const { return items_[static_cast<std::size_t>(index)]; }
+
+    bool Enabled() const { return enabled_; }
+    // Disabled, the frame and the items are drawn greyed and take no input.
+    void SetEnabled(bool enabled);
+
+    void Command(WORD code, HWND source) override;
+    void ApplyDpi(UINT dpi) override;
+
+private:
+    TBounds ItemBounds(int index) const;
+    void UpdateTabStop();
+
+    TRadioGroupSpec spec_;
+    std::vector<HWND> items_;
+    int32_t itemIndex_ = -1;
+    bool enabled_ = true;
+};
+
+enum class TUDBtnType { btNext, btPrev };
+using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
+
+struct TUpDownSpec {
+    int id;
+    TBounds bounds;
+    int16_t min, max, position;
+};
+
+// The system's up-down with its two arrows side by side (left decreases,
+// right increases), no buddy, no wrap, steps of 1 without acceleration.
+class TUpDown : public TControl {
+public:
+    TUpDown(TForm& owner, const TUpDownSpec& spec);
+
+    // Runs after each step by the user that changed the position; Position()
+    // is the new one by then. A step at either end of the range runs nothing.
+    TUDClickEvent OnClick;
+
+    int16_t Position() const;
+    // A position outside Min..Max is taken to the nearer end, as the
+    // system's up-down does with UDM_SETPOS32.
+    void SetPosition(int16_t position);
+    int16_t Min() const { return spec_.min; }
+    int16_t Max() const { return spec_.max; }
+
+    void Scroll(WORD code) override;
+
+private:
+    TUpDownSpec spec_;
+    int16_t shown_;  // the position before the user's step
+};
+
+struct TLabelSpec {
+    int id;
+    TBounds bounds;        // left and top; the size follows the text
+    const char* caption;
+    TColor fontColor;
+    TFontSpec font;
+};
+
+// One line of text on the form's background, sized to its text.
+class TLabel : public TControl {
+public:
+    TLabel(TForm& owner, const TLabelSpec& spec);
+
+    const std::string& Caption() const { return caption_; }
+    void ApplyDpi(UINT dpi) override;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void AutoSize(UINT dpi);
+    void Paint();
+
+    TLabelSpec spec_;
+    TFont font_;
+    std::string caption_;
 };

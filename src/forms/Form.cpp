@@ -22,9 +22,14 @@ HBRUSH ClassBrush(TColor color) {
 
 }  // namespace
 
+int CenteredEdge(int screen, int size) {
+    const int edge = (screen - size) / 2;  // C++ division truncates towards zero
+    return edge > 0 ? edge : 0;
+}
+
 TForm::TForm(const TFormSpec& spec) : spec_(spec) {
     RegisterWindowClass(spec.className, ClassBrush(spec.color), spec.iconId);
-    CreateHandle(0, spec.className, L"", spec.style, spec.left, spec.top, spec.clientWidth,
+    CreateHandle(spec.exStyle, spec.className, L"", spec.style, spec.left, spec.top, spec.clientWidth,
                  spec.clientHeight, Application.Handle(), nullptr);
     dpi_ = DpiForWindow(Handle());
     font_.Create(spec.font, dpi_);
@@ -70,6 +75,15 @@ void TForm::Show() {
     }
     visible_ = true;
     Fire(OnShow, this);
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (spec_.position == TPosition::poScreenCenter) {
+            RECT r{};
+            GetWindowRect(Handle(), &r);
+            MoveTo(CenteredEdge(GetSystemMetrics(SM_CXSCREEN), r.right - r.left),
+                   CenteredEdge(GetSystemMetrics(SM_CYSCREEN), r.bottom - r.top));
+        }
+    }
     // Focus rectangles and access keys show only after keyboard use, as in
     // dialogs.
     SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
@@ -122,8 +136,8 @@ void TForm::AddHint(HWND tool, const std::string& hint) {
 }
 
 void TForm::Resize() {
-    const SIZE size = WindowSizeForClient(spec_.clientWidth, spec_.clientHeight, spec_.style, 0,
-                                          dpi_);
+    const SIZE size = WindowSizeForClient(spec_.clientWidth, spec_.clientHeight, spec_.style,
+                                          spec_.exStyle, dpi_);
     SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -150,7 +164,14 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
         if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
-            control->Command(HIWORD(wParam));
+            control->Command(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
+        }
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+            control->Scroll(LOWORD(wParam));
             return 0;
         }
         break;

@@ -11,6 +11,12 @@
 
 class TControl;
 
+// Where a form is placed when it is first shown.
+enum class TPosition {
+    poDesigned,      // at the designed left and top
+    poScreenCenter,  // centred on the screen, after its show handler
+};
+
 struct TFormSpec {
     const wchar_t* className;
     int left, top;                   // designed place of the whole window, screen pixels
@@ -19,7 +25,13 @@ struct TFormSpec {
     TColor color;                    // background
     TFontSpec font;                  // the form's own font, for controls without one
     int iconId;                      // 0: none
+    DWORD exStyle = 0;
+    TPosition position = TPosition::poDesigned;
 };
+
+// The left (top) edge that centres size on a screen of that width (height):
+// the halved difference, truncated, and never off the screen's left (top).
+int CenteredEdge(int screen, int size);
 
 class TForm : public TWindow {
 public:
@@ -41,8 +53,9 @@ public:
     // Shown as far as the program is concerned: also while the minimise has
     // taken the window off the screen.
     bool Visible() const { return visible_; }
-    // From hidden: OnShow, then on the screen (unless the program is
-    // minimised; then at the restore). Already shown: brought to the front.
+    // From hidden: OnShow, then (the first time) placed by the spec's
+    // position, then on the screen (unless the program is minimised; then at
+    // the restore). Already shown: brought to the front, nothing else.
     void Show();
     // From shown: OnHide, then off the screen.
     void Hide();
@@ -51,6 +64,8 @@ public:
 
     UINT Dpi() const { return dpi_; }
     HFONT FontHandle() const { return font_.Handle(); }
+    const TFontSpec& FontSpec() const { return spec_.font; }
+    TColor Color() const { return spec_.color; }
 
     // Used by the controls and the application.
     void AddControl(TControl* control);
@@ -72,6 +87,7 @@ private:
     TFont font_;
     std::string caption_;
     bool visible_ = false;
+    bool shownBefore_ = false;
     std::vector<TControl*> controls_;
     HWND hints_ = nullptr;
     HWND focus_ = nullptr;

@@ -1,0 +1,26 @@
+// The settings dialog: what the meter shows and how often, stored in the
+// settings file and applied to the running meter at once.
+#pragma once
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+
+class TfrmSetup : public TForm {
+public:
+    TfrmSetup();
+
+    TRadioGroup rgMode;
+    TUpDown udSec;
+    TLabel Label1;
+    TBitBtn bbtnSet;
+    TBitBtn bbtnReturn;
+    TPanel pnlSec;
+    TRadioGroup rgType;
+
+    void udSecClick(TObject* Sender, TUDBtnType Button);
+    void bbtnSetClick(TObject* Sender);
+    void bbtnReturnClick(TObject* Sender);
+    void FormShow(TObject* Sender);
+};
+
+extern TfrmSetup* frmSetup;
