@@ -318,7 +318,7 @@ int16_t TUpDown::Position() const {
 void TUpDown::SetPosition(int16_t position) {
     position = std::clamp(position, spec_.min, spec_.max);
     SendMessageW(Handle(), UDM_SETPOS32, 0, position);
-    shown_ = position;
+    shown_ = Position();
 }
 
 void TUpDown::Scroll(WORD code) {

@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "Usub.h"
+#include "platform/Exception.h"
 #include "settings.h"
 
 // Settings by key name (the keys of both sections differ); every call is
-// logged as "read KEY" or "write KEY=VALUE".
+// logged as "read KEY" or "write KEY=VALUE". A write of the key failWrite
+// raises, as the store does when the file cannot be written.
 class FakeSettings : public SettingsPlatform {
 public:
     std::map<std::string, std::string> values;
     std::vector<std::string> log;
+    std::string failWrite;
+    static constexpr const char* kWriteError =
+        "設定ファイル C:\\meter\\Komorebi.INI に書き込めません";
 
     PathText ExecutablePath() override { return L"C:\\meter\\Komorebi.exe"; }
     std::string ReadString(const std::string&, const std::string& key, const std::string& def,
@@ -28,6 +33,7 @@ public:
     void WriteString(const std::string&, const std::string& key, const std::string& value,
                      const PathText&) override {
         log.push_back("write " + key + "=" + value);
+        if (key == failWrite) throw Exception(kWriteError);
         values[key] = value;
     }
 };

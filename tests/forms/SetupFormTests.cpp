@@ -1,0 +1,691 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "UMain.h"
+#include "USetup.h"
+#include "forms/Application.h"
+#include "forms/Text.h"
+
+namespace {
+
+// The figures of FakeMemory as the meter shows them.
+const char kFreePhysMB[] = "128.00MB";
+const char kUsedPhysMB[] = "384.00MB";
+const char kZeroMB[] = "  0.00MB";
+
+const char kNotAnInteger[] = "'abc' は整数ではありません.";
+
+// What the dialog's controls hold.
+struct Shown {
+    int32_t mode;
+    int16_t position;
+    std::string panel;
+    int32_t type;
+    bool operator==(const Shown& o) const {
+        return mode == o.mode && position == o.position && panel == o.panel && type == o.type;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Shown& s) {
+    return os << "{mode " << s.mode << ", position " << s.position << ", panel \"" << s.panel
+              << "\", type " << s.type << "}";
+}
+
+// The dialog beside a meter window, as the program has them: frmMain and
+// frmSetup point to them, the meter is the readout's display, and the
+// settings are in memory.
+class SetupForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSettingsPlatform(&settings);
+        ReportedErrors().clear();
+        DispMode = 0;
+        DispType = 0;
+        meter_ = std::make_unique<TfrmMain>();
+        frmMain = meter_.get();
+        SetMeterDisplay(frmMain);
+        setup_ = std::make_unique<TfrmSetup>();
+        frmSetup = setup_.get();
+    }
+    void TearDown() override {
+        frmSetup = nullptr;
+        setup_.reset();
+        SetMeterDisplay(nullptr);
+        frmMain = nullptr;
+        meter_.reset();
+        SetSettingsPlatform(nullptr);
+    }
+
+    TfrmMain& Meter() { return *meter_; }
+    TfrmSetup& Dialog() { return *setup_; }
+
+    void Save(const char* mode, const char* interval, const char* type) {
+        settings.values = {{"モード", mode}, {"間隔", interval}, {"表示", type}};
+    }
+
+    // Shows the dialog with these settings in the file, then forgets the log.
+    TfrmSetup& ShowWith(const char* mode, const char* interval, const char* type) {
+        Save(mode, interval, type);
+        Dialog().Show();
+        settings.log.clear();
+        return Dialog();
+    }
+
+    // What a user's click does: the button's own click handling.
+    static void Press(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+    static void PressSet(TfrmSetup& form) { Press(form.bbtnSet.Handle()); }
+
+    // A mouse press and release on one arrow of the up-down.
+    static void PressArrow(TUpDown& ud, bool right) {
+        RECT r;
+        GetClientRect(ud.Handle(), &r);
+        const LPARAM at = MAKELPARAM(right ? r.right * 3 / 4 : r.right / 4, r.bottom / 2);
+        SendMessageW(ud.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(ud.Handle(), WM_LBUTTONUP, 0, at);
+    }
+
+    static bool Checked(HWND item) {
+        return SendMessageW(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+    static Shown Read(TfrmSetup& form) {
+        return Shown{form.rgMode.ItemIndex(), form.udSec.Position(), form.pnlSec.Caption(),
+                     form.rgType.ItemIndex()};
+    }
+
+    FakeSettings settings;
+
+private:
+    std::unique_ptr<TfrmMain> meter_;
+    std::unique_ptr<TfrmSetup> setup_;
+};
+
+// ---- The window and its controls as designed
+
+TEST_F(SetupForm, IsAHiddenDialogOwnedByTheApplicationWindow) {
+    TfrmSetup& form = Dialog();
+    wchar_t text[64];
+    GetClassNameW(form.Handle(), text, 64);
+    EXPECT_STREQ(text, L"TfrmSetup");
+    GetWindowTextW(form.Handle(), text, 64);
+    EXPECT_STREQ(text, L"設定");
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    // Owned, so no taskbar entry of its own.
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), Application.Handle());
+    const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
+    const LONG_PTR exStyle = GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE);
+    EXPECT_EQ(style & WS_CHILD, 0);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_TRUE(exStyle & WS_EX_DLGMODALFRAME);
+    EXPECT_FALSE(exStyle & WS_EX_APPWINDOW);
+
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(232, form.Dpi(), 96));
+    EXPECT_EQ(client.bottom, MulDiv(101, form.Dpi(), 96));
+}
+
+struct ControlCase {
+    int id;
+    const wchar_t* cls;
+    const char* text;
+    RECT bounds;  // left, top, right, bottom at 96 dpi; the label's size is its text's
+};
+
+TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
+    TfrmSetup& form = Dialog();
+    const ControlCase cases[] = {
+        {10, L"Button", "表示データ", {8, 0, 185, 33}},
+        {11, L"Button", "使用メモリ", {16, 13, 99, 29}},
+        {12, L"Button", "空きメモリ", {99, 13, 182, 29}},
+        {30, UPDOWN_CLASSW, "", {130, 72, 163, 97}},
+        {31, L"TLabel", "更新間隔（秒）", {8, 80, 0, 0}},
+        {33, L"Button", "", {192, 8, 225, 33}},
+        {34, L"Button", "", {192, 40, 225, 65}},
+        {32, L"TPanel", "1", {96, 72, 129, 96}},
+        {20, L"Button", "表示タイプ", {8, 35, 185, 68}},
+        {21, L"Button", "Ｂｙｔｅ", {16, 48, 99, 64}},
+        {22, L"Button", "ＭＢ", {99, 48, 182, 64}},
+    };
+    const UINT dpi = form.Dpi();
+    HWND previous = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND hwnd = GetDlgItem(form.Handle(), c.id);
+        ASSERT_NE(hwnd, nullptr);
+        wchar_t buffer[64];
+        GetClassNameW(hwnd, buffer, 64);
+        EXPECT_STREQ(buffer, c.cls);
+        GetWindowTextW(hwnd, buffer, 64);
+        EXPECT_EQ(Narrow(buffer), c.text);
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, MulDiv(c.bounds.left, dpi, 96));
+        EXPECT_EQ(r.top, MulDiv(c.bounds.top, dpi, 96));
+        if (c.bounds.right) {
+            EXPECT_EQ(r.right, MulDiv(c.bounds.right, dpi, 96));
+            EXPECT_EQ(r.bottom, MulDiv(c.bounds.bottom, dpi, 96));
+        }
+        // Creation order, which is the tab order: the members' order.
+        if (previous) EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), hwnd);
+        previous = hwnd;
+    }
+    // The label is sized to its text and stops short of the panel.
+    RECT label, panel;
+    GetWindowRect(form.Label1.Handle(), &label);
+    GetWindowRect(form.pnlSec.Handle(), &panel);
+    EXPECT_GT(label.right - label.left, 0);
+    EXPECT_LE(label.right, panel.left);
+    EXPECT_GT(label.bottom - label.top, 0);
+}
+
+struct FontCase {
+    int id;
+    const wchar_t* face;
+    int height;  // character height at 96 dpi
+    bool bold;
+};
+
+TEST_F(SetupForm, ControlsUseTheirFonts) {
+    TfrmSetup& form = Dialog();
+    const FontCase cases[] = {
+        {10, L"ＭＳ Ｐゴシック", 12, false}, {11, L"ＭＳ Ｐゴシック", 12, false},
+        {22, L"ＭＳ Ｐゴシック", 12, false}, {31, L"ＭＳ Ｐゴシック", 13, true},
+        {32, L"ＭＳ Ｐゴシック", 15, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto font = reinterpret_cast<HFONT>(
+            SendMessageW(GetDlgItem(form.Handle(), c.id), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW lf{};
+        ASSERT_TRUE(GetObjectW(font, sizeof lf, &lf));
+        EXPECT_STREQ(lf.lfFaceName, c.face);
+        EXPECT_EQ(lf.lfHeight, -MulDiv(c.height, form.Dpi(), 96));
+        EXPECT_EQ(lf.lfWeight >= FW_BOLD, c.bold);
+        EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
+    }
+}
+
+TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
+    TfrmSetup& form = Dialog();
+    EXPECT_EQ(Read(form), (Shown{0, 1, "1", 1}));
+    EXPECT_TRUE(Checked(form.rgMode.ItemHandle(0)));
+    EXPECT_FALSE(Checked(form.rgMode.ItemHandle(1)));
+    EXPECT_FALSE(Checked(form.rgType.ItemHandle(0)));
+    EXPECT_TRUE(Checked(form.rgType.ItemHandle(1)));
+    for (int id : {10, 11, 12}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(form.Handle(), id))) << id;
+    for (int id : {20, 21, 22}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(form.Handle(), id))) << id;
+
+    HWND ud = form.udSec.Handle();
+    INT low = 0, high = 0;
+    SendMessageW(ud, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                 reinterpret_cast<LPARAM>(&high));
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 60);
+    const LONG_PTR style = GetWindowLongPtrW(ud, GWL_STYLE);
+    EXPECT_TRUE(style & UDS_HORZ);
+    EXPECT_FALSE(style & (UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY));
+    EXPECT_EQ(SendMessageW(ud, UDM_GETBUDDY, 0, 0), 0);
+    // One acceleration entry of step 1 from the start: a held arrow never
+    // speeds up.
+    UDACCEL accel[4] = {};
+    EXPECT_EQ(SendMessageW(ud, UDM_GETACCEL, 4, reinterpret_cast<LPARAM>(accel)), 1);
+    EXPECT_EQ(accel[0].nSec, 0u);
+    EXPECT_EQ(accel[0].nInc, 1u);
+}
+
+TEST_F(SetupForm, TabStopsAreTheModeItemAndTheTwoButtons) {
+    TfrmSetup& form = Dialog();
+    HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
+    EXPECT_EQ(first, form.rgMode.ItemHandle(0));
+    HWND second = GetNextDlgTabItem(form.Handle(), first, FALSE);
+    EXPECT_EQ(second, form.bbtnSet.Handle());
+    HWND third = GetNextDlgTabItem(form.Handle(), second, FALSE);
+    EXPECT_EQ(third, form.bbtnReturn.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(form.Handle(), third, FALSE), first);
+    // Tab lands on the selected item.
+    form.rgMode.SetItemIndex(1);
+    EXPECT_EQ(GetNextDlgTabItem(form.Handle(), nullptr, FALSE), form.rgMode.ItemHandle(1));
+}
+
+BOOL CALLBACK FindHints(HWND hwnd, LPARAM param) {
+    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+    wchar_t cls[32];
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(hwnd, GW_OWNER) == found->first) {
+        found->second = hwnd;
+    }
+    return TRUE;
+}
+
+TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
+    TfrmSetup& form = Dialog();
+    std::pair<HWND, HWND> found{form.Handle(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindHints, reinterpret_cast<LPARAM>(&found));
+    ASSERT_NE(found.second, nullptr);
+    EXPECT_EQ(SendMessageW(found.second, TTM_GETTOOLCOUNT, 0, 0), 2);
+    const std::pair<HWND, const char*> tools[] = {{form.bbtnSet.Handle(), "設定"},
+                                                  {form.bbtnReturn.Handle(), "フォームを閉じる"}};
+    for (const auto& tool : tools) {
+        wchar_t text[64] = {};
+        TOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.hwnd = form.Handle();
+        info.uId = reinterpret_cast<UINT_PTR>(tool.first);
+        info.lpszText = text;
+        SendMessageW(found.second, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(Narrow(text), tool.second);
+    }
+}
+
+// ---- The radio group
+
+TEST_F(SetupForm, ItemIndexIsClampedToTheItems) {
+    TRadioGroup& group = Dialog().rgMode;
+    const struct {
+        int32_t set, is;
+    } cases[] = {{1, 1}, {-1, -1}, {0, 0}, {2, 1}, {-2, -1}, {INT32_MAX, 1}, {0, 0},
+                 {INT32_MIN, -1}, {7, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        group.SetItemIndex(c.set);
+        EXPECT_EQ(group.ItemIndex(), c.is);
+        EXPECT_EQ(Checked(group.ItemHandle(0)), c.is == 0);
+        EXPECT_EQ(Checked(group.ItemHandle(1)), c.is == 1);
+    }
+}
+
+TEST_F(SetupForm, AClickOnAnItemSelectsItInItsOwnGroupOnly) {
+    TfrmSetup& form = Dialog();
+    form.Show();
+    Press(form.rgMode.ItemHandle(1));
+    EXPECT_EQ(form.rgMode.ItemIndex(), 1);
+    EXPECT_FALSE(Checked(form.rgMode.ItemHandle(0)));
+    Press(form.rgMode.ItemHandle(0));
+    EXPECT_EQ(form.rgMode.ItemIndex(), 0);
+    EXPECT_FALSE(Checked(form.rgMode.ItemHandle(1)));
+    // The other group is not touched by the auto radio buttons.
+    EXPECT_EQ(form.rgType.ItemIndex(), 1);
+    EXPECT_TRUE(Checked(form.rgType.ItemHandle(1)));
+}
+
+// Windows reports a click when an unchecked radio button merely gets the
+// focus (Tab into a group with nothing selected); Wine does not, so the
+// notification is also sent here as Windows sends it.
+TEST_F(SetupForm, FocusOnAnItemOfAGroupWithNoneSelectedSelectsNothing) {
+    TfrmSetup& form = ShowWith("-1", "1", "1");  // shown and active: focus on the first item
+    HWND item = form.rgMode.ItemHandle(0);
+    SetFocus(form.bbtnSet.Handle());
+    SetFocus(item);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(11, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(item));
+    EXPECT_EQ(form.rgMode.ItemIndex(), -1);
+    EXPECT_FALSE(Checked(item));
+    Press(item);  // a real click does select
+    EXPECT_EQ(form.rgMode.ItemIndex(), 0);
+}
+
+// ---- The up-down and the interval panel
+
+struct ArrowCase {
+    const char* saved;     // 間隔 in the file
+    bool right;            // the arrow pressed
+    int16_t position;      // afterwards
+    const char* panel;
+    bool clicked;
+    TUDBtnType button;
+};
+
+TEST_F(SetupForm, AStepThatChangesThePositionRunsTheClickWithTheNewPosition) {
+    const ArrowCase cases[] = {
+        {"5", false, 4, "4", true, TUDBtnType::btPrev},
+        {"5", true, 6, "6", true, TUDBtnType::btNext},
+        {"060", true, 60, "060", false, {}},  // at the top: nothing changes
+        {"01", false, 1, "01", false, {}},    // at the bottom
+        {"100", true, 60, "100", false, {}},  // handed 100, held at 60
+        {"100", false, 59, "59", true, TUDBtnType::btPrev},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.saved) + (c.right ? " right" : " left"));
+        TearDown();
+        SetUp();
+        TfrmSetup& form = ShowWith("0", c.saved, "1");
+        struct Click {
+            TUDBtnType button;
+            int16_t position;
+            std::string panel;
+        };
+        std::vector<Click> clicks;
+        TUDClickEvent handler = form.udSec.OnClick;
+        form.udSec.OnClick = [&](TObject* sender, TUDBtnType button) {
+            clicks.push_back({button, form.udSec.Position(), form.pnlSec.Caption()});
+            handler(sender, button);
+        };
+
+        PressArrow(form.udSec, c.right);
+        EXPECT_EQ(form.udSec.Position(), c.position);
+        EXPECT_EQ(form.pnlSec.Caption(), c.panel);
+        ASSERT_EQ(clicks.size(), c.clicked ? 1u : 0u);
+        if (c.clicked) {
+            EXPECT_EQ(clicks[0].button, c.button);
+            EXPECT_EQ(clicks[0].position, c.position);  // already the new one
+            EXPECT_EQ(clicks[0].panel, c.saved);        // before udSecClick
+        }
+        EXPECT_TRUE(settings.log.empty());  // nothing stored or read
+    }
+}
+
+// ---- FormShow
+
+TEST_F(SetupForm, ShowWithNoFileLoadsTheDefaults) {
+    TfrmSetup& form = Dialog();
+    form.rgMode.SetItemIndex(1);
+    form.udSec.SetPosition(9);
+    form.pnlSec.SetCaption("9");
+    form.rgType.SetItemIndex(0);
+    form.Show();
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"read モード", "read 間隔", "read 表示"}));
+    EXPECT_EQ(Read(form), (Shown{0, 1, "1", 1}));
+    EXPECT_TRUE(Checked(form.rgMode.ItemHandle(0)));
+    EXPECT_TRUE(Checked(form.rgType.ItemHandle(1)));
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_TRUE(ReportedErrors().empty());
+}
+
+struct LoadCase {
+    const char* mode;
+    const char* interval;
+    const char* type;
+    Shown shown;
+};
+
+// The panel shows the saved text; the up-down gets its low 16 bits as a
+// signed number, taken to the nearer end of 1..60 when outside.
+TEST_F(SetupForm, ShowLoadsTheSavedTextsIntoTheControls) {
+    const LoadCase cases[] = {
+        {"1", "007", "0", {1, 7, "007", 0}},
+        {"0", "$1F", "1", {0, 31, "$1F", 1}},
+        {"0", "65537", "1", {0, 1, "65537", 1}},      // low 16 bits: 1
+        {"0", "65566", "1", {0, 30, "65566", 1}},     // low 16 bits: 30
+        {"0", "-65506", "1", {0, 30, "-65506", 1}},   // low 16 bits: 30
+        {"0", "70000", "1", {0, 60, "70000", 1}},     // 4464, held at 60
+        {"0", "100", "1", {0, 60, "100", 1}},
+        {"0", "0", "1", {0, 1, "0", 1}},
+        {"0", "-5", "1", {0, 1, "-5", 1}},
+        {"5", "1", "1", {1, 1, "1", 1}},
+        {"-1", "1", "1", {-1, 1, "1", 1}},
+        {"-7", "1", "1", {-1, 1, "1", 1}},
+        {"0", "1", "7", {0, 1, "1", 1}},
+        {"0", "1", "-3", {0, 1, "1", -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.interval + " " + c.type);
+        TearDown();
+        SetUp();
+        Save(c.mode, c.interval, c.type);
+        Dialog().Show();
+        EXPECT_EQ(Read(Dialog()), c.shown);
+        EXPECT_TRUE(ReportedErrors().empty());
+    }
+}
+
+struct ShowFailureCase {
+    const char* failing;
+    const char* mode;
+    const char* interval;
+    const char* type;
+    Shown shown;
+};
+
+// A text that is no integer ends FormShow at its step; the controls after it
+// keep what they held, and the dialog is shown all the same.
+TEST_F(SetupForm, ABadTextEndsShowAtItsStep) {
+    const ShowFailureCase cases[] = {
+        {"モード", "abc", "9", "1", {1, 7, "7", 0}},
+        {"間隔", "0", "abc", "1", {0, 7, "7", 0}},
+        {"表示", "0", "9", "abc", {0, 9, "9", 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        TearDown();
+        SetUp();
+        TfrmSetup& form = ShowWith("1", "7", "0");
+        form.Hide();
+        Save(c.mode, c.interval, c.type);
+        form.Show();
+        EXPECT_EQ(ReportedErrors(), std::vector<std::string>{kNotAnInteger});
+        EXPECT_EQ(settings.log.size(), 3u);  // every read was made
+        EXPECT_EQ(Read(form), c.shown);
+        EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    }
+}
+
+TEST_F(SetupForm, ABadIntervalOnTheFirstShowingKeepsTheDesignedPosition) {
+    TfrmSetup& form = ShowWith("1", "abc", "0");
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{kNotAnInteger});
+    EXPECT_EQ(Read(form), (Shown{1, 1, "1", 1}));
+}
+
+// ---- Showing and hiding
+
+TEST_F(SetupForm, FirstShownCentredOnTheScreenThenWhereItWasLeft) {
+    TfrmSetup& form = Dialog();
+    form.Show();
+    RECT r;
+    GetWindowRect(form.Handle(), &r);
+    EXPECT_EQ(r.left, CenteredEdge(GetSystemMetrics(SM_CXSCREEN), r.right - r.left));
+    EXPECT_EQ(r.top, CenteredEdge(GetSystemMetrics(SM_CYSCREEN), r.bottom - r.top));
+    SetWindowPos(form.Handle(), nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    form.Hide();
+    form.Show();
+    EXPECT_EQ(form.Left(), 10);
+    EXPECT_EQ(form.Top(), 20);
+}
+
+TEST(CenteredEdge, HalvesTheDifferenceTruncatedAndNeverBelowZero) {
+    const struct {
+        int screen, size, edge;
+    } cases[] = {{1024, 238, 393}, {1023, 238, 392}, {240, 238, 1}, {239, 238, 0},
+                 {238, 238, 0},    {200, 238, 0},    {0, 238, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CenteredEdge(c.screen, c.size), c.edge) << c.screen << " " << c.size;
+    }
+}
+
+TEST_F(SetupForm, ReturnButtonAndCloseBoxOnlyHide) {
+    const struct {
+        const char* how;
+        void (*hide)(TfrmSetup&);
+    } ways[] = {
+        {"return button", [](TfrmSetup& f) { Press(f.bbtnReturn.Handle()); }},
+        {"close box", [](TfrmSetup& f) { SendMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        TearDown();
+        SetUp();
+        Meter().Show();
+        TfrmSetup& form = ShowWith("0", "3", "1");
+        Press(form.rgMode.ItemHandle(1));
+        PressArrow(form.udSec, true);
+        ASSERT_EQ(Read(form), (Shown{1, 4, "4", 1}));
+
+        way.hide(form);
+        EXPECT_FALSE(form.Visible());
+        EXPECT_FALSE(IsWindowVisible(form.Handle()));
+        EXPECT_TRUE(IsWindow(form.Handle()));
+        EXPECT_TRUE(IsWindowVisible(Meter().Handle()));  // the program goes on
+        EXPECT_TRUE(settings.log.empty());               // nothing stored
+        EXPECT_EQ(DispMode, 0);
+
+        // The next showing reloads the file.
+        form.Show();
+        EXPECT_EQ(Read(form), (Shown{0, 3, "3", 1}));
+    }
+}
+
+TEST_F(SetupForm, TheSystemButtonShowsTheDialogModelessAndAgainOnlyBringsItToTheFront) {
+    Save("0", "3", "1");
+    Meter().Show();
+    settings.log.clear();
+    Press(Meter().bbtnSystem.Handle());
+    TfrmSetup& form = Dialog();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"read モード", "read 間隔", "read 表示"}));
+    // Modeless: the meter still takes input.
+    EXPECT_TRUE(IsWindowEnabled(Meter().Handle()));
+    EXPECT_TRUE(IsWindowEnabled(Meter().bbtnSystem.Handle()));
+
+    Press(form.rgMode.ItemHandle(1));
+    PressArrow(form.udSec, true);
+    Save("0", "9", "0");
+    settings.log.clear();
+    SetActiveWindow(Meter().Handle());
+    Press(Meter().bbtnSystem.Handle());
+    EXPECT_TRUE(settings.log.empty());  // not reloaded
+    EXPECT_EQ(Read(form), (Shown{1, 4, "4", 1}));
+    EXPECT_EQ(GetActiveWindow(), form.Handle());
+}
+
+// ---- The set button
+
+struct SetCase {
+    const char* mode;
+    const char* interval;
+    const char* type;
+    const char* stored[3];
+    int32_t dispMode, dispType;
+    uint32_t interval_ms;
+    const char* caption;
+    const char* phys;
+};
+
+// The meter runs at 5 s before each set, and its physical panel reads "old".
+TEST_F(SetupForm, ASetStoresTheShownTextsAndAppliesTheControls) {
+    const SetCase cases[] = {
+        {"0", "1", "1", {"0", "1", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+        {"1", "007", "1", {"1", "007", "1"}, 1, 1, 7000, "空き", kFreePhysMB},
+        {"5", "1", "1", {"1", "1", "1"}, 1, 1, 1000, "空き", kFreePhysMB},
+        // No item selected: the readout's rule for modes other than 0 and 1.
+        {"-1", "1", "1", {"-1", "1", "1"}, -1, 1, 1000, "", kZeroMB},
+        {"0", "100", "1", {"0", "100", "1"}, 0, 1, 60000, "使用", kUsedPhysMB},
+        {"0", "0", "1", {"0", "0", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+        {"0", "-5", "1", {"0", "-5", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+        {"0", "65537", "1", {"0", "65537", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+        {"0", "70000", "1", {"0", "70000", "1"}, 0, 1, 60000, "使用", kUsedPhysMB},
+        {"0", "1", "7", {"0", "1", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+        // No type selected: the figures stay as they were.
+        {"1", "1", "-3", {"1", "1", "-1"}, 1, -1, 1000, "空き", "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.interval + " " + c.type);
+        TearDown();
+        SetUp();
+        TfrmSetup& form = ShowWith(c.mode, c.interval, c.type);
+        Meter().Timer.SetInterval(5000);
+        Meter().pnlPhys.SetCaption("old");
+
+        PressSet(form);
+        EXPECT_TRUE(ReportedErrors().empty());
+        EXPECT_EQ(settings.log, (std::vector<std::string>{
+                                    std::string("write モード=") + c.stored[0],
+                                    std::string("write 間隔=") + c.stored[1],
+                                    std::string("write 表示=") + c.stored[2]}));
+        EXPECT_EQ(DispMode, c.dispMode);
+        EXPECT_EQ(DispType, c.dispType);
+        EXPECT_EQ(Meter().Timer.Interval(), c.interval_ms);
+        EXPECT_EQ(Meter().Caption(), c.caption);
+        EXPECT_EQ(Meter().pnlPhys.Caption(), c.phys);
+        EXPECT_TRUE(form.Visible());  // the dialog stays open
+    }
+}
+
+TEST_F(SetupForm, ASetShowsTheNewChoiceAtOnceAndStoresTheSteppedInterval) {
+    TfrmSetup& form = ShowWith("0", "2", "1");
+    Meter().Show();
+    EXPECT_EQ(Meter().Caption(), "使用");
+    Press(form.rgMode.ItemHandle(1));
+    PressArrow(form.udSec, true);
+    settings.log.clear();
+
+    PressSet(form);
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"write モード=1", "write 間隔=3",
+                                                      "write 表示=1"}));
+    EXPECT_EQ(Meter().Caption(), "空き");
+    EXPECT_EQ(Meter().pnlPhys.Caption(), kFreePhysMB);
+    EXPECT_EQ(Meter().Timer.Interval(), 3000u);
+}
+
+TEST_F(SetupForm, TheSameIntervalKeepsTheTickScheduleAndANewOneRestartsIt) {
+    RecordTimers timers;
+    TearDown();
+    SetUp();  // a meter whose timer goes through the recorder
+    TfrmSetup& form = ShowWith("0", "3", "1");
+    PressSet(form);
+    EXPECT_EQ(RecordTimers::calls, (std::vector<UINT>{1000, 3000}));
+    PressSet(form);
+    PressSet(form);
+    EXPECT_EQ(RecordTimers::calls, (std::vector<UINT>{1000, 3000}));  // not re-armed
+    PressArrow(form.udSec, false);
+    PressSet(form);
+    EXPECT_EQ(RecordTimers::calls, (std::vector<UINT>{1000, 3000, 2000}));
+    EXPECT_TRUE(Meter().Timer.Armed());
+}
+
+// The store raises when the file cannot be written: the set ends at that
+// write, and the meter keeps its mode, type, interval and texts.
+TEST_F(SetupForm, AFailedWriteEndsTheSetBeforeAnythingIsApplied) {
+    const struct {
+        const char* key;
+        size_t writes;  // tried, the failing one included
+    } cases[] = {{"モード", 1}, {"間隔", 2}, {"表示", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        TearDown();
+        SetUp();
+        TfrmSetup& form = ShowWith("1", "3", "0");
+        Meter().SetCaption("old");
+        settings.failWrite = c.key;
+
+        PressSet(form);
+        EXPECT_EQ(ReportedErrors(),
+                  std::vector<std::string>{std::string(FakeSettings::kWriteError) + "."});
+        EXPECT_EQ(settings.log.size(), c.writes);
+        EXPECT_EQ(DispMode, 0);
+        EXPECT_EQ(DispType, 0);
+        EXPECT_EQ(Meter().Timer.Interval(), 1000u);
+        EXPECT_EQ(Meter().Caption(), "old");
+        EXPECT_TRUE(form.Visible());
+    }
+}
+
+TEST_F(SetupForm, ARefusedTimerEndsTheSetAfterTheFileWasWritten) {
+    RecordTimers timers;
+    TearDown();
+    SetUp();
+    TfrmSetup& form = ShowWith("1", "3", "0");
+    Meter().SetCaption("old");
+    RecordTimers::refuse = true;
+    PressSet(form);
+    RecordTimers::refuse = false;
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"タイマーを取得できません."});
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"write モード=1", "write 間隔=3",
+                                                      "write 表示=0"}));
+    EXPECT_FALSE(Meter().Timer.Armed());
+    EXPECT_EQ(DispMode, 0);
+    EXPECT_EQ(Meter().Caption(), "old");
+}
+
+}  // namespace
