@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
@@ -177,6 +179,27 @@ bool Click(HWND button) {
 }
 
 void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+bool IsChecked(HWND button) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
+  return r == BST_CHECKED;
+}
+
+int UpDownPosition(HWND updown) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(updown, UDM_GETPOS32, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
+  return static_cast<int>(static_cast<LRESULT>(r));
+}
+
+bool PressArrow(HWND updown, bool right) {
+  RECT r{};
+  GetClientRect(updown, &r);
+  const LPARAM at = MAKELPARAM(right ? r.right * 3 / 4 : r.right / 4, r.bottom / 2);
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(updown, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored) &&
+         SendMessageTimeoutW(updown, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored);
+}
 
 wchar_t DecimalSeparator() {
   wchar_t buf[8] = {};

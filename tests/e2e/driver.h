@@ -32,6 +32,11 @@ HWND FindControl(HWND top, int id);  // among all descendants
 std::vector<HWND> Descendants(HWND top);
 bool Click(HWND button);    // sends BM_CLICK: returns once the click was handled
 void PostClick(HWND button);  // for a click that opens something modal
+bool IsChecked(HWND button);  // a radio button's check
+int UpDownPosition(HWND updown);
+// A mouse press and release on the up-down's right (or left) arrow; returns
+// once both were handled.
+bool PressArrow(HWND updown, bool right);
 
 // The user's decimal separator, as the program reads it (one character, else ".").
 wchar_t DecimalSeparator();
