@@ -10,8 +10,7 @@ char g_separator = '.';
 
 constexpr int64_t kMegabyte = 1 << 20;
 
-int64_t ToFigure(uint64_t count)
-{
+int64_t ToFigure(uint64_t count) {
     constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
     return static_cast<int64_t>(count < kMax ? count : kMax);
 }
@@ -21,8 +20,7 @@ const char* const kCaptions[] = {"使用", "空き"};
 
 }  // namespace
 
-void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSource& source)
-{
+void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSource& source) {
     const MemoryCounts m = source.Query();
     int64_t p = 0, v = 0;
     if (mode == 0) {
@@ -36,20 +34,17 @@ void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSourc
     virt = v;
 }
 
-void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt)
-{
+void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt) {
     GetMemoryInfo(mode, phys, virt, *g_memory);
 }
 
-std::string FormatBytes(int64_t figure)
-{
+std::string FormatBytes(int64_t figure) {
     return std::to_string(figure) + "byte";
 }
 
 // "%6.2f" of figure / 2^20, with halves rounded away from zero. Computed from
 // the integer so that every C runtime gives the same text.
-std::string FormatMegabytes(int64_t figure, char separator)
-{
+std::string FormatMegabytes(int64_t figure, char separator) {
     const bool negative = figure < 0;
     // Magnitude without overflow for INT64_MIN.
     const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(figure) : figure;
@@ -72,8 +67,7 @@ std::string FormatMegabytes(int64_t figure, char separator)
     return text + "MB";
 }
 
-void ShowMemoryInfo(int32_t mode, int32_t type)
-{
+void ShowMemoryInfo(int32_t mode, int32_t type) {
     int64_t phys = 0, virt = 0;
     GetMemoryInfo(mode, phys, virt);
     if (type == 0) {
@@ -86,19 +80,23 @@ void ShowMemoryInfo(int32_t mode, int32_t type)
     g_display->SetMeterText(MeterSlot::Caption, mode == 0 || mode == 1 ? kCaptions[mode] : "");
 }
 
-void SetMeterDisplay(MeterDisplay* display) { g_display = display; }
-void SetMemoryStatusSource(MemoryStatusSource* source) { g_memory = source; }
+void SetMeterDisplay(MeterDisplay* display) {
+    g_display = display;
+}
+void SetMemoryStatusSource(MemoryStatusSource* source) {
+    g_memory = source;
+}
 
-void ReadDecimalSeparator(LocaleSource& locale)
-{
+void ReadDecimalSeparator(LocaleSource& locale) {
     const std::string text = locale.ReadDecimalSeparator();
     g_separator = text.size() == 1 ? text[0] : '.';
 }
 
-void SettingsChanged(LocaleSource& locale)
-{
+void SettingsChanged(LocaleSource& locale) {
     locale.ResetThreadLocale();
     ReadDecimalSeparator(locale);
 }
 
-char DecimalSeparator() { return g_separator; }
+char DecimalSeparator() {
+    return g_separator;
+}

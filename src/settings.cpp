@@ -6,7 +6,9 @@ namespace {
 
 SettingsPlatform* g_platform = nullptr;
 
-SettingsPlatform& Platform() { return g_platform ? *g_platform : SystemSettingsPlatform(); }
+SettingsPlatform& Platform() {
+    return g_platform ? *g_platform : SystemSettingsPlatform();
+}
 
 // Section and key names; the file holds these Shift_JIS bytes on every system.
 const std::string kFormPosition = "フォーム位置";
@@ -17,16 +19,14 @@ const std::string kMode = "モード";
 const std::string kInterval = "間隔";
 const std::string kType = "表示";
 
-int HexDigit(char c)
-{
+int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
-SetupSettings ReadSetup(SettingsPlatform& p, const PathText& path)
-{
+SetupSettings ReadSetup(SettingsPlatform& p, const PathText& path) {
     SetupSettings s;
     s.mode = p.ReadString(kSetup, kMode, "0", path);
     s.interval = p.ReadString(kSetup, kInterval, "1", path);
@@ -34,29 +34,30 @@ SetupSettings ReadSetup(SettingsPlatform& p, const PathText& path)
     return s;
 }
 
-[[noreturn]] void NotAnInteger(const std::string& text)
-{
+[[noreturn]] void NotAnInteger(const std::string& text) {
     throw EConvertError("'" + text + "' は整数ではありません");
 }
 
 }  // namespace
 
-void SetSettingsPlatform(SettingsPlatform* platform) { g_platform = platform; }
+void SetSettingsPlatform(SettingsPlatform* platform) {
+    g_platform = platform;
+}
 
 // The extension is whatever follows the last '.' after the last '\' or ':'.
 // The path is UTF-16 text, so a double-byte character whose second byte is 5C
 // is one character here and never a separator.
-PathText GetIniFileName(const PathText& exePath)
-{
+PathText GetIniFileName(const PathText& exePath) {
     const std::size_t stop = exePath.find_last_of(L".\\:");
     const bool dot = stop != PathText::npos && exePath[stop] == L'.';
     return (dot ? exePath.substr(0, stop) : exePath) + L".INI";
 }
 
-PathText GetIniFileName() { return GetIniFileName(Platform().ExecutablePath()); }
+PathText GetIniFileName() {
+    return GetIniFileName(Platform().ExecutablePath());
+}
 
-MeterSettings LoadMeterSettings()
-{
+MeterSettings LoadMeterSettings() {
     const PathText path = GetIniFileName();
     SettingsPlatform& p = Platform();
     MeterSettings s;
@@ -69,19 +70,19 @@ MeterSettings LoadMeterSettings()
     return s;
 }
 
-void SaveFormPosition(int32_t left, int32_t top)
-{
+void SaveFormPosition(int32_t left, int32_t top) {
     const PathText path = GetIniFileName();
     SettingsPlatform& p = Platform();
     p.WriteString(kFormPosition, kX, IntToSettingText(left), path);
     p.WriteString(kFormPosition, kY, IntToSettingText(top), path);
 }
 
-SetupSettings LoadSetupSettings() { return ReadSetup(Platform(), GetIniFileName()); }
+SetupSettings LoadSetupSettings() {
+    return ReadSetup(Platform(), GetIniFileName());
+}
 
 void SaveSetupSettings(const std::string& modeText, const std::string& intervalText,
-                       const std::string& typeText)
-{
+                       const std::string& typeText) {
     const PathText path = GetIniFileName();
     SettingsPlatform& p = Platform();
     p.WriteString(kSetup, kMode, modeText, path);
@@ -89,8 +90,7 @@ void SaveSetupSettings(const std::string& modeText, const std::string& intervalT
     p.WriteString(kSetup, kType, typeText, path);
 }
 
-int32_t SettingTextToInt(const std::string& text)
-{
+int32_t SettingTextToInt(const std::string& text) {
     std::size_t i = text.find_first_not_of(' ');
     if (i == std::string::npos) NotAnInteger(text);
 
@@ -98,7 +98,8 @@ int32_t SettingTextToInt(const std::string& text)
     std::size_t digits = std::string::npos;
     if (text[i] == '$' || text[i] == 'x' || text[i] == 'X') {
         digits = i + 1;
-    } else if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (text[i] == '0' && i + 1 < text.size() &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         digits = i + 2;
     }
     if (digits != std::string::npos) {
@@ -127,7 +128,10 @@ int32_t SettingTextToInt(const std::string& text)
         value = value * 10 + static_cast<uint64_t>(text[i] - '0');
         if (value > limit) NotAnInteger(text);
     }
-    return static_cast<int32_t>(negative ? 0 - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
+    return static_cast<int32_t>(negative ? 0 - static_cast<uint32_t>(value)
+                                         : static_cast<uint32_t>(value));
 }
 
-std::string IntToSettingText(int32_t value) { return std::to_string(value); }
+std::string IntToSettingText(int32_t value) {
+    return std::to_string(value);
+}

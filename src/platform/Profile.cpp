@@ -6,8 +6,7 @@
 
 namespace {
 
-[[noreturn]] void WriteFailed(const PathText& path)
-{
+[[noreturn]] void WriteFailed(const PathText& path) {
     throw Exception("設定ファイル " + fileio::ForMessage(path) + " に書き込めません");
 }
 
@@ -16,29 +15,25 @@ public:
     PathText ExecutablePath() override { return fileio::ModulePath(); }
 
     std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def, const PathText& path) override
-    {
+                           const std::string& def, const PathText& path) override {
         return ReadSettingsValue(section, key, def, path);
     }
 
     void WriteString(const std::string& section, const std::string& key, const std::string& value,
-                     const PathText& path) override
-    {
+                     const PathText& path) override {
         WriteSettingsValue(section, key, value, path);
     }
 };
 
 }  // namespace
 
-SettingsPlatform& SystemSettingsPlatform()
-{
+SettingsPlatform& SystemSettingsPlatform() {
     static FileSettingsPlatform platform;
     return platform;
 }
 
 std::string ReadSettingsValue(const std::string& section, const std::string& key,
-                              const std::string& def, const PathText& path)
-{
+                              const std::string& def, const PathText& path) {
     std::string content;
     if (fileio::ReadAll(path, content) != fileio::Read::Ok) content.clear();
     return profile::Read(content, section, key, def);
@@ -47,8 +42,7 @@ std::string ReadSettingsValue(const std::string& section, const std::string& key
 // A crash or a full disk leaves the old file or the new one, never half of
 // either: ReplaceAll swaps a complete copy in.
 void WriteSettingsValue(const std::string& section, const std::string& key,
-                        const std::string& value, const PathText& path)
-{
+                        const std::string& value, const PathText& path) {
     // A line break would split the line and corrupt the file.
     if ((section + key + value).find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
         WriteFailed(path);

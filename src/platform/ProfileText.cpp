@@ -5,23 +5,27 @@
 namespace profile {
 namespace {
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1a'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1a';
+}
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // ASCII letters compare without case; both bytes of a double-byte character
 // compare exactly, so 83 74 never matches 83 54.
-bool SameName(std::string_view a, std::string_view b)
-{
+bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
@@ -36,8 +40,7 @@ bool SameName(std::string_view a, std::string_view b)
 
 // Position of the last c in s that is not the second byte of a double-byte
 // character, or npos.
-std::size_t FindLastSingle(std::string_view s, char c)
-{
+std::size_t FindLastSingle(std::string_view s, char c) {
     std::size_t found = std::string_view::npos;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
@@ -58,15 +61,19 @@ struct Line {
     std::string_view value;  // a key's value, trimmed
 };
 
-std::vector<Line> Parse(std::string_view content)
-{
+std::vector<Line> Parse(std::string_view content) {
     std::vector<Line> lines;
     std::size_t pos = 0;
     while (pos < content.size()) {
         const std::size_t nl = content.find('\n', pos);
-        Line line{pos, nl == std::string_view::npos ? content.size() : nl,
-                  nl == std::string_view::npos ? content.size() : nl + 1, Line::Other, {}, {}};
-        if (nl != std::string_view::npos && line.end > line.begin && content[line.end - 1] == '\r') {
+        Line line{pos,
+                  nl == std::string_view::npos ? content.size() : nl,
+                  nl == std::string_view::npos ? content.size() : nl + 1,
+                  Line::Other,
+                  {},
+                  {}};
+        if (nl != std::string_view::npos && line.end > line.begin &&
+            content[line.end - 1] == '\r') {
             --line.end;  // CRLF: the break is both bytes
         }
         const std::string_view text = Trim(content.substr(line.begin, line.end - line.begin));
@@ -91,8 +98,7 @@ std::vector<Line> Parse(std::string_view content)
 // The lines [first, last) of the first section named section; first is the
 // header's index. Returns false when there is none.
 bool FindSection(const std::vector<Line>& lines, std::string_view section, std::size_t& first,
-                 std::size_t& last)
-{
+                 std::size_t& last) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind != Line::Section || !SameName(lines[i].name, section)) continue;
         first = i;
@@ -106,8 +112,7 @@ bool FindSection(const std::vector<Line>& lines, std::string_view section, std::
 }  // namespace
 
 std::string Find(std::string_view content, std::string_view section, std::string_view key,
-                 std::string_view def)
-{
+                 std::string_view def) {
     const std::vector<Line> lines = Parse(content);
     std::size_t first = 0, last = 0;
     if (!FindSection(lines, section, first, last)) return std::string(def);
@@ -125,16 +130,14 @@ std::string Find(std::string_view content, std::string_view section, std::string
 }
 
 std::string Read(std::string_view content, std::string_view section, std::string_view key,
-                 std::string_view def)
-{
+                 std::string_view def) {
     std::string value = Find(content, section, key, def);
     if (value.size() > kProfileValueCapacity) value.resize(kProfileValueCapacity);
     return value;
 }
 
 std::string Replace(std::string_view content, std::string_view section, std::string_view key,
-                    std::string_view value)
-{
+                    std::string_view value) {
     const std::string entry = std::string(key) + "=" + std::string(value);
     const std::vector<Line> lines = Parse(content);
     std::string out;

@@ -26,7 +26,7 @@ const std::string kType = "\x95\x5C\x8E\xA6";                                 //
 struct ReadCase {
     const char* name;
     std::string content, section, key;
-    const char* differs;  // why Windows gives something else, or nullptr
+    const char* differs;                  // why Windows gives something else, or nullptr
     const char* differsIn1252 = nullptr;  // the same, under code page 1252 only
 };
 
@@ -76,26 +76,23 @@ const WriteCase kWrites[] = {
 class Contract : public ::testing::Test {
 protected:
     fs::path dir;
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("komorebi-contract-"s + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("komorebi-contract-"s +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    fs::path Put(const char* name, const std::string& content) const
-    {
+    fs::path Put(const char* name, const std::string& content) const {
         const fs::path p = dir / name;
         if (!content.empty()) std::ofstream(p, std::ios::binary) << content;
         return p;
     }
-    static std::string Bytes(const fs::path& p)
-    {
+    static std::string Bytes(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
@@ -104,15 +101,13 @@ protected:
 // Registered under LC_ALL=ja_JP (code page 932) and LC_ALL=de_DE (1252).
 const bool kJapanese = GetACP() == 932;
 
-TEST_F(Contract, CodePageFollowsTheLocale)
-{
+TEST_F(Contract, CodePageFollowsTheLocale) {
     const char* locale = std::getenv("LC_ALL");
     ASSERT_NE(locale, nullptr);
     EXPECT_EQ(GetACP(), std::string(locale).rfind("ja_JP", 0) == 0 ? 932u : 1252u) << locale;
 }
 
-TEST_F(Contract, Reads)
-{
+TEST_F(Contract, Reads) {
     for (const ReadCase& c : kReads) {
         const fs::path ours = Put("ours.ini", c.content);
         const fs::path theirs = Put("theirs.ini", c.content);
@@ -132,8 +127,7 @@ TEST_F(Contract, Reads)
     }
 }
 
-TEST_F(Contract, Writes)
-{
+TEST_F(Contract, Writes) {
     for (const WriteCase& c : kWrites) {
         const fs::path ours = Put("ours.ini", c.content);
         const fs::path theirs = Put("theirs.ini", c.content);

@@ -14,52 +14,55 @@ namespace {
 constexpr UINT kSendTimeoutMs = 5000;
 
 std::wstring Convert(UINT cp, const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
+    if (s.empty()) return {};
+    int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
 }
 
 std::string Convert(UINT cp, const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
+    if (w.empty()) return {};
+    int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
 }
 
 std::wstring Env(const wchar_t* name) {
-  wchar_t buf[MAX_PATH * 2];
-  DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH * 2);
-  return n > 0 && n < MAX_PATH * 2 ? std::wstring(buf, n) : std::wstring();
+    wchar_t buf[MAX_PATH * 2];
+    DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH * 2);
+    return n > 0 && n < MAX_PATH * 2 ? std::wstring(buf, n) : std::wstring();
 }
 
 std::wstring Backslashed(std::wstring p) {
-  std::replace(p.begin(), p.end(), L'/', L'\\');
-  return p;
+    std::replace(p.begin(), p.end(), L'/', L'\\');
+    return p;
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 void RemoveTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring path = dir + L"\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryW(dir.c_str());
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = dir + L"\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(dir.c_str());
 }
 
 // The stop icon can only be told apart inside the program's own process:
@@ -72,322 +75,353 @@ constexpr WPARAM kProbeW = 0x4B4F;
 constexpr LPARAM kProbeL = 0x4D4F;
 
 IconKind KindFromHandle(HICON icon) {
-  if (!icon) return IconKind::None;
-  if (icon == LoadIconW(nullptr, IDI_HAND)) return IconKind::Stop;
-  if (icon == LoadIconW(nullptr, IDI_ASTERISK)) return IconKind::Information;
-  if (icon == LoadIconW(nullptr, IDI_EXCLAMATION)) return IconKind::Warning;
-  if (icon == LoadIconW(nullptr, IDI_QUESTION)) return IconKind::Question;
-  return IconKind::Other;
+    if (!icon) return IconKind::None;
+    if (icon == LoadIconW(nullptr, IDI_HAND)) return IconKind::Stop;
+    if (icon == LoadIconW(nullptr, IDI_ASTERISK)) return IconKind::Information;
+    if (icon == LoadIconW(nullptr, IDI_EXCLAMATION)) return IconKind::Warning;
+    if (icon == LoadIconW(nullptr, IDI_QUESTION)) return IconKind::Question;
+    return IconKind::Other;
 }
 
 IconKind ProbeIcon(HWND box) {
-  std::wstring path = Env(L"KOMOREBI_E2E_PROBE");
-  if (path.empty()) path = KOMOREBI_E2E_PROBE_DEFAULT;
-  HMODULE dll = LoadLibraryW(Backslashed(path).c_str());
-  if (!dll) return IconKind::Unknown;
-  auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "KomorebiE2EProbe")));
-  if (!proc) proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "_KomorebiE2EProbe@12")));
-  IconKind kind = IconKind::Unknown;
-  HHOOK hook = proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, dll, GetWindowThreadProcessId(box, nullptr)) : nullptr;
-  if (hook) {
-    WaitUntil(
-        [&] {
-          auto v = reinterpret_cast<INT_PTR>(GetPropW(box, kProbeProp));
-          if (v > 0) {
-            kind = static_cast<IconKind>(v);
-            return true;
-          }
-          PostMessageW(box, WM_NULL, kProbeW, kProbeL);
-          return !IsWindow(box);
-        },
-        5000, 50);
-    UnhookWindowsHookEx(hook);
-  }
-  FreeLibrary(dll);
-  return kind;
+    std::wstring path = Env(L"KOMOREBI_E2E_PROBE");
+    if (path.empty()) path = KOMOREBI_E2E_PROBE_DEFAULT;
+    HMODULE dll = LoadLibraryW(Backslashed(path).c_str());
+    if (!dll) return IconKind::Unknown;
+    auto proc = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(dll, "KomorebiE2EProbe")));
+    if (!proc)
+        proc = reinterpret_cast<HOOKPROC>(
+            reinterpret_cast<void*>(GetProcAddress(dll, "_KomorebiE2EProbe@12")));
+    IconKind kind = IconKind::Unknown;
+    HHOOK hook =
+        proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, dll, GetWindowThreadProcessId(box, nullptr))
+             : nullptr;
+    if (hook) {
+        WaitUntil(
+            [&] {
+                auto v = reinterpret_cast<INT_PTR>(GetPropW(box, kProbeProp));
+                if (v > 0) {
+                    kind = static_cast<IconKind>(v);
+                    return true;
+                }
+                PostMessageW(box, WM_NULL, kProbeW, kProbeL);
+                return !IsWindow(box);
+            },
+            5000, 50);
+        UnhookWindowsHookEx(hook);
+    }
+    FreeLibrary(dll);
+    return kind;
 }
 
 }  // namespace
 
-std::string Utf8(const std::wstring& s) { return Convert(CP_UTF8, s); }
-std::string Cp932(const std::wstring& s) { return Convert(932, s); }
-std::wstring FromCp932(const std::string& bytes) { return Convert(932, bytes); }
+std::string Utf8(const std::wstring& s) {
+    return Convert(CP_UTF8, s);
+}
+std::string Cp932(const std::wstring& s) {
+    return Convert(932, s);
+}
+std::wstring FromCp932(const std::string& bytes) {
+    return Convert(932, bytes);
+}
 
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs, DWORD stepMs) {
-  ULONGLONG end = GetTickCount64() + timeoutMs;
-  for (;;) {
-    if (cond()) return true;
-    if (GetTickCount64() >= end) return false;
-    Sleep(stepMs);
-  }
+    ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (cond()) return true;
+        if (GetTickCount64() >= end) return false;
+        Sleep(stepMs);
+    }
 }
 
 std::wstring TextOf(HWND w) {
-  DWORD_PTR len = 0;
-  if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &len)) return {};
-  std::wstring buf(len + 1, L'\0');
-  DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
-                           kSendTimeoutMs, &got))
-    return {};
-  buf.resize(std::min<size_t>(got, len));
-  return buf;
+    DWORD_PTR len = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &len))
+        return {};
+    std::wstring buf(len + 1, L'\0');
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()),
+                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &got))
+        return {};
+    buf.resize(std::min<size_t>(got, len));
+    return buf;
 }
 
-std::string TextCp932(HWND w) { return Cp932(TextOf(w)); }
+std::string TextCp932(HWND w) {
+    return Cp932(TextOf(w));
+}
 
 std::wstring ClassOf(HWND w) {
-  wchar_t buf[256];
-  int n = GetClassNameW(w, buf, 256);
-  return std::wstring(buf, n > 0 ? n : 0);
+    wchar_t buf[256];
+    int n = GetClassNameW(w, buf, 256);
+    return std::wstring(buf, n > 0 ? n : 0);
 }
 
 RECT WindowRectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
 }
 
 SIZE ClientSizeOf(HWND w) {
-  RECT r{};
-  GetClientRect(w, &r);
-  return {r.right - r.left, r.bottom - r.top};
+    RECT r{};
+    GetClientRect(w, &r);
+    return {r.right - r.left, r.bottom - r.top};
 }
 
 namespace {
 BOOL CALLBACK Collect(HWND w, LPARAM p) {
-  reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-  return TRUE;
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+    return TRUE;
 }
 }  // namespace
 
 std::vector<HWND> Descendants(HWND top) {
-  std::vector<HWND> all;
-  EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&all));
-  return all;
+    std::vector<HWND> all;
+    EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&all));
+    return all;
 }
 
 HWND FindControl(HWND top, int id) {
-  for (HWND w : Descendants(top))
-    if (GetDlgCtrlID(w) == id) return w;
-  return nullptr;
+    for (HWND w : Descendants(top))
+        if (GetDlgCtrlID(w) == id) return w;
+    return nullptr;
 }
 
 bool Click(HWND button) {
-  DWORD_PTR r = 0;
-  return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r) != 0;
+    DWORD_PTR r = 0;
+    return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r) != 0;
 }
 
-void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+void PostClick(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
 
 bool IsChecked(HWND button) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
-  return r == BST_CHECKED;
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
+    return r == BST_CHECKED;
 }
 
 int UpDownPosition(HWND updown) {
-  DWORD_PTR r = 0;
-  SendMessageTimeoutW(updown, UDM_GETPOS32, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
-  return static_cast<int>(static_cast<LRESULT>(r));
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(updown, UDM_GETPOS32, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
+    return static_cast<int>(static_cast<LRESULT>(r));
 }
 
 bool PressArrow(HWND updown, bool right) {
-  RECT r{};
-  GetClientRect(updown, &r);
-  const LPARAM at = MAKELPARAM(right ? r.right * 3 / 4 : r.right / 4, r.bottom / 2);
-  DWORD_PTR ignored = 0;
-  return SendMessageTimeoutW(updown, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored) &&
-         SendMessageTimeoutW(updown, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored);
+    RECT r{};
+    GetClientRect(updown, &r);
+    const LPARAM at = MAKELPARAM(right ? r.right * 3 / 4 : r.right / 4, r.bottom / 2);
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(updown, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG,
+                               kSendTimeoutMs, &ignored) &&
+           SendMessageTimeoutW(updown, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                               &ignored);
 }
 
 wchar_t DecimalSeparator() {
-  wchar_t buf[8] = {};
-  int n = GetLocaleInfoW(GetThreadLocale(), LOCALE_SDECIMAL, buf, 8);
-  return n == 2 ? buf[0] : L'.';
+    wchar_t buf[8] = {};
+    int n = GetLocaleInfoW(GetThreadLocale(), LOCALE_SDECIMAL, buf, 8);
+    return n == 2 ? buf[0] : L'.';
 }
 
 MEMORYSTATUSEX MemoryNow() {
-  MEMORYSTATUSEX m{};
-  m.dwLength = sizeof m;
-  GlobalMemoryStatusEx(&m);
-  return m;
+    MEMORYSTATUSEX m{};
+    m.dwLength = sizeof m;
+    GlobalMemoryStatusEx(&m);
+    return m;
 }
 
 const char* Name(IconKind k) {
-  switch (k) {
-    case IconKind::Unknown: return "unknown (probe did not answer)";
-    case IconKind::None: return "none";
-    case IconKind::Stop: return "stop";
-    case IconKind::Information: return "information";
-    case IconKind::Warning: return "warning";
-    case IconKind::Question: return "question";
-    case IconKind::Other: return "other";
-  }
-  return "?";
+    switch (k) {
+        case IconKind::Unknown: return "unknown (probe did not answer)";
+        case IconKind::None: return "none";
+        case IconKind::Stop: return "stop";
+        case IconKind::Information: return "information";
+        case IconKind::Warning: return "warning";
+        case IconKind::Question: return "question";
+        case IconKind::Other: return "other";
+    }
+    return "?";
 }
 
 MessageBoxView ReadMessageBox(HWND box) {
-  MessageBoxView v;
-  v.hwnd = box;
-  v.caption = TextOf(box);
-  HICON icon = nullptr;
-  bool iconStatic = false;
-  for (HWND c : Descendants(box)) {
-    std::wstring cls = ClassOf(c);
-    int id = GetDlgCtrlID(c);
-    if (_wcsicmp(cls.c_str(), L"Static") == 0) {
-      if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(c)) {
-        iconStatic = true;
-        DWORD_PTR h = 0;
-        SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &h);
-        icon = reinterpret_cast<HICON>(h);
-      } else if (id == 0xFFFF) {
-        v.text = TextOf(c);
-      }
-    } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && IsWindowVisible(c)) {
-      v.buttonIds.push_back(id);
+    MessageBoxView v;
+    v.hwnd = box;
+    v.caption = TextOf(box);
+    HICON icon = nullptr;
+    bool iconStatic = false;
+    for (HWND c : Descendants(box)) {
+        std::wstring cls = ClassOf(c);
+        int id = GetDlgCtrlID(c);
+        if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+            if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(c)) {
+                iconStatic = true;
+                DWORD_PTR h = 0;
+                SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &h);
+                icon = reinterpret_cast<HICON>(h);
+            } else if (id == 0xFFFF) {
+                v.text = TextOf(c);
+            }
+        } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && IsWindowVisible(c)) {
+            v.buttonIds.push_back(id);
+        }
     }
-  }
-  v.icon = iconStatic ? KindFromHandle(icon) : IconKind::None;
-  if (v.icon == IconKind::Other) v.icon = ProbeIcon(box);
-  return v;
+    v.icon = iconStatic ? KindFromHandle(icon) : IconKind::None;
+    if (v.icon == IconKind::Other) v.icon = ProbeIcon(box);
+    return v;
 }
 
 Program::Program(const std::wstring& folderTag) {
-  source_ = Env(L"KOMOREBI_EXE");
-  if (source_.empty()) source_ = KOMOREBI_EXE_DEFAULT;
-  source_ = Backslashed(source_);
-  if (!Exists(source_)) throw std::runtime_error("Komorebi.exe not found at " + Utf8(source_));
+    source_ = Env(L"KOMOREBI_EXE");
+    if (source_.empty()) source_ = KOMOREBI_EXE_DEFAULT;
+    source_ = Backslashed(source_);
+    if (!Exists(source_)) throw std::runtime_error("Komorebi.exe not found at " + Utf8(source_));
 
-  static std::atomic<unsigned> counter{0};
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  std::wstring base = temp;
-  if (!base.empty() && base.back() != L'\\') base += L'\\';
-  folder_ = base + L"komorebi-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++) + folderTag;
-  if (!CreateDirectoryW(folder_.c_str(), nullptr)) throw std::runtime_error("cannot create " + Utf8(folder_));
-  if (!CopyFileW(source_.c_str(), ExePath().c_str(), TRUE)) {
-    RemoveTree(folder_);
-    throw std::runtime_error("cannot copy " + Utf8(source_) + " to " + Utf8(ExePath()));
-  }
+    static std::atomic<unsigned> counter{0};
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring base = temp;
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    folder_ = base + L"komorebi-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++) + folderTag;
+    if (!CreateDirectoryW(folder_.c_str(), nullptr))
+        throw std::runtime_error("cannot create " + Utf8(folder_));
+    if (!CopyFileW(source_.c_str(), ExePath().c_str(), TRUE)) {
+        RemoveTree(folder_);
+        throw std::runtime_error("cannot copy " + Utf8(source_) + " to " + Utf8(ExePath()));
+    }
 }
 
 Program::~Program() {
-  Kill();
-  // A process that just ended may hold its files for a moment.
-  WaitUntil(
-      [&] {
-        RemoveTree(folder_);
-        return !Exists(folder_);
-      },
-      3000, 50);
+    Kill();
+    // A process that just ended may hold its files for a moment.
+    WaitUntil(
+        [&] {
+            RemoveTree(folder_);
+            return !Exists(folder_);
+        },
+        3000, 50);
 }
 
-std::wstring Program::ExePath() const { return folder_ + L"\\Komorebi.exe"; }
-std::wstring Program::IniPath() const { return folder_ + L"\\Komorebi.INI"; }
+std::wstring Program::ExePath() const {
+    return folder_ + L"\\Komorebi.exe";
+}
+std::wstring Program::IniPath() const {
+    return folder_ + L"\\Komorebi.INI";
+}
 
 void Program::WriteIni(const std::string& bytes) const {
-  HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + Utf8(IniPath()));
-  DWORD done = 0;
-  BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-  CloseHandle(f);
-  if (!ok || done != bytes.size()) throw std::runtime_error("short write to " + Utf8(IniPath()));
+    HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + Utf8(IniPath()));
+    DWORD done = 0;
+    BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(f);
+    if (!ok || done != bytes.size()) throw std::runtime_error("short write to " + Utf8(IniPath()));
 }
 
 std::optional<std::string> Program::ReadIni() const {
-  HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string bytes;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-  CloseHandle(f);
-  return bytes;
+    HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+    CloseHandle(f);
+    return bytes;
 }
 
 std::optional<FILETIME> Program::IniWriteTime() const {
-  WIN32_FILE_ATTRIBUTE_DATA d;
-  if (!GetFileAttributesExW(IniPath().c_str(), GetFileExInfoStandard, &d)) return std::nullopt;
-  return d.ftLastWriteTime;
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExW(IniPath().c_str(), GetFileExInfoStandard, &d)) return std::nullopt;
+    return d.ftLastWriteTime;
 }
 
 std::vector<std::wstring> Program::FolderEntries() const {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((folder_ + L"\\*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring n = fd.cFileName;
-    if (n != L"." && n != L"..") names.push_back(n);
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
-  std::sort(names.begin(), names.end());
-  return names;
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder_ + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring n = fd.cFileName;
+        if (n != L"." && n != L"..") names.push_back(n);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void Program::Start(int showCmd) {
-  if (process_) throw std::logic_error("already started");
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  if (showCmd >= 0) {
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = static_cast<WORD>(showCmd);
-  }
-  PROCESS_INFORMATION pi{};
-  std::wstring exe = ExePath();
-  std::wstring cmd = L"\"" + exe + L"\"";
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi))
-    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
-  CloseHandle(pi.hThread);
-  process_ = pi.hProcess;
-  pid_ = pi.dwProcessId;
+    if (process_) throw std::logic_error("already started");
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (showCmd >= 0) {
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = static_cast<WORD>(showCmd);
+    }
+    PROCESS_INFORMATION pi{};
+    std::wstring exe = ExePath();
+    std::wstring cmd = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder_.c_str(), &si, &pi))
+        throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
+    CloseHandle(pi.hThread);
+    process_ = pi.hProcess;
+    pid_ = pi.dwProcessId;
 }
 
-bool Program::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Program::Running() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 std::vector<HWND> Program::TopWindows() const {
-  std::vector<HWND> all, mine;
-  EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
-  for (HWND w : all) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == pid_) mine.push_back(w);
-  }
-  return mine;
+    std::vector<HWND> all, mine;
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
+    for (HWND w : all) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == pid_) mine.push_back(w);
+    }
+    return mine;
 }
 
 HWND Program::FindTop(const wchar_t* cls, bool visibleOnly) const {
-  for (HWND w : TopWindows())
-    if (ClassOf(w) == cls && (!visibleOnly || IsWindowVisible(w))) return w;
-  return nullptr;
+    for (HWND w : TopWindows())
+        if (ClassOf(w) == cls && (!visibleOnly || IsWindowVisible(w))) return w;
+    return nullptr;
 }
 
 HWND Program::WaitTop(const wchar_t* cls, DWORD timeoutMs, bool visibleOnly) const {
-  HWND found = nullptr;
-  WaitUntil([&] { return (found = FindTop(cls, visibleOnly)) != nullptr || !Running(); }, timeoutMs);
-  return found;
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindTop(cls, visibleOnly)) != nullptr || !Running(); },
+              timeoutMs);
+    return found;
 }
 
-bool Program::WaitExit(DWORD timeoutMs) { return process_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0; }
+bool Program::WaitExit(DWORD timeoutMs) {
+    return process_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+}
 
 DWORD Program::ExitCode() const {
-  DWORD code = STILL_ACTIVE;
-  if (process_) GetExitCodeProcess(process_, &code);
-  return code;
+    DWORD code = STILL_ACTIVE;
+    if (process_) GetExitCodeProcess(process_, &code);
+    return code;
 }
 
 void Program::Kill() {
-  if (!process_) return;
-  if (Running()) {
-    TerminateProcess(process_, 1);
-    WaitForSingleObject(process_, 5000);
-  }
-  CloseHandle(process_);
-  process_ = nullptr;
+    if (!process_) return;
+    if (Running()) {
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 5000);
+    }
+    CloseHandle(process_);
+    process_ = nullptr;
 }
 
 }  // namespace e2e

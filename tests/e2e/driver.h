@@ -30,7 +30,7 @@ RECT WindowRectOf(HWND w);
 SIZE ClientSizeOf(HWND w);
 HWND FindControl(HWND top, int id);  // among all descendants
 std::vector<HWND> Descendants(HWND top);
-bool Click(HWND button);    // sends BM_CLICK: returns once the click was handled
+bool Click(HWND button);      // sends BM_CLICK: returns once the click was handled
 void PostClick(HWND button);  // for a click that opens something modal
 bool IsChecked(HWND button);  // a radio button's check
 int UpDownPosition(HWND updown);
@@ -45,14 +45,16 @@ MEMORYSTATUSEX MemoryNow();
 
 enum class IconKind { Unknown, None, Stop, Information, Warning, Question, Other };
 const char* Name(IconKind k);
-inline std::ostream& operator<<(std::ostream& os, IconKind k) { return os << Name(k); }
+inline std::ostream& operator<<(std::ostream& os, IconKind k) {
+    return os << Name(k);
+}
 
 struct MessageBoxView {
-  HWND hwnd = nullptr;
-  std::wstring caption;
-  std::wstring text;  // the static of id 65535
-  IconKind icon = IconKind::Unknown;
-  std::vector<int> buttonIds;
+    HWND hwnd = nullptr;
+    std::wstring caption;
+    std::wstring text;  // the static of id 65535
+    IconKind icon = IconKind::Unknown;
+    std::vector<int> buttonIds;
 };
 
 // Reads what a standard message box (#32770) shows.
@@ -68,41 +70,41 @@ inline constexpr wchar_t kBoxClass[] = L"#32770";
 // parallel. The destructor kills the process if a test left it running and
 // deletes the folder.
 class Program {
- public:
-  // folderTag goes into the folder's name (a test of unusual paths).
-  explicit Program(const std::wstring& folderTag = L"");
-  ~Program();
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
+public:
+    // folderTag goes into the folder's name (a test of unusual paths).
+    explicit Program(const std::wstring& folderTag = L"");
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
-  const std::wstring& Folder() const { return folder_; }
-  std::wstring ExePath() const;
-  std::wstring IniPath() const;
+    const std::wstring& Folder() const { return folder_; }
+    std::wstring ExePath() const;
+    std::wstring IniPath() const;
 
-  void WriteIni(const std::string& bytes) const;
-  std::optional<std::string> ReadIni() const;  // nullopt: no file
-  std::optional<FILETIME> IniWriteTime() const;
-  std::vector<std::wstring> FolderEntries() const;  // names, sorted
+    void WriteIni(const std::string& bytes) const;
+    std::optional<std::string> ReadIni() const;  // nullopt: no file
+    std::optional<FILETIME> IniWriteTime() const;
+    std::vector<std::wstring> FolderEntries() const;  // names, sorted
 
-  // showCmd < 0: no STARTF_USESHOWWINDOW, the plain start from a shell.
-  void Start(int showCmd = -1);
-  DWORD Pid() const { return pid_; }
-  bool Running() const;
+    // showCmd < 0: no STARTF_USESHOWWINDOW, the plain start from a shell.
+    void Start(int showCmd = -1);
+    DWORD Pid() const { return pid_; }
+    bool Running() const;
 
-  // This process's top-level windows, hidden ones included.
-  std::vector<HWND> TopWindows() const;
-  HWND FindTop(const wchar_t* cls, bool visibleOnly = false) const;
-  HWND WaitTop(const wchar_t* cls, DWORD timeoutMs = 10000, bool visibleOnly = false) const;
+    // This process's top-level windows, hidden ones included.
+    std::vector<HWND> TopWindows() const;
+    HWND FindTop(const wchar_t* cls, bool visibleOnly = false) const;
+    HWND WaitTop(const wchar_t* cls, DWORD timeoutMs = 10000, bool visibleOnly = false) const;
 
-  bool WaitExit(DWORD timeoutMs = 10000);
-  DWORD ExitCode() const;  // STILL_ACTIVE while running
-  void Kill();
+    bool WaitExit(DWORD timeoutMs = 10000);
+    DWORD ExitCode() const;  // STILL_ACTIVE while running
+    void Kill();
 
- private:
-  std::wstring source_;
-  std::wstring folder_;
-  HANDLE process_ = nullptr;
-  DWORD pid_ = 0;
+private:
+    std::wstring source_;
+    std::wstring folder_;
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
 };
 
 }  // namespace e2e

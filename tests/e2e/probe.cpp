@@ -15,34 +15,34 @@ constexpr LPARAM kProbeL = 0x4D4F;
 enum : INT_PTR { kNone = 1, kStop, kInformation, kWarning, kQuestion, kOther };
 
 INT_PTR KindOf(HICON icon) {
-  if (!icon) return kNone;
-  if (icon == LoadIconW(nullptr, IDI_HAND)) return kStop;
-  if (icon == LoadIconW(nullptr, IDI_ASTERISK)) return kInformation;
-  if (icon == LoadIconW(nullptr, IDI_EXCLAMATION)) return kWarning;
-  if (icon == LoadIconW(nullptr, IDI_QUESTION)) return kQuestion;
-  return kOther;
+    if (!icon) return kNone;
+    if (icon == LoadIconW(nullptr, IDI_HAND)) return kStop;
+    if (icon == LoadIconW(nullptr, IDI_ASTERISK)) return kInformation;
+    if (icon == LoadIconW(nullptr, IDI_EXCLAMATION)) return kWarning;
+    if (icon == LoadIconW(nullptr, IDI_QUESTION)) return kQuestion;
+    return kOther;
 }
 
 BOOL CALLBACK FindIcon(HWND w, LPARAM p) {
-  wchar_t cls[16];
-  if (GetClassNameW(w, cls, 16) && lstrcmpiW(cls, L"Static") == 0 &&
-      (GetWindowLongW(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-    *reinterpret_cast<HICON*>(p) = reinterpret_cast<HICON>(SendMessageW(w, STM_GETICON, 0, 0));
-    return FALSE;
-  }
-  return TRUE;
+    wchar_t cls[16];
+    if (GetClassNameW(w, cls, 16) && lstrcmpiW(cls, L"Static") == 0 &&
+        (GetWindowLongW(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        *reinterpret_cast<HICON*>(p) = reinterpret_cast<HICON>(SendMessageW(w, STM_GETICON, 0, 0));
+        return FALSE;
+    }
+    return TRUE;
 }
 
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK KomorebiE2EProbe(int code, WPARAM wp, LPARAM lp) {
-  if (code == HC_ACTION) {
-    const MSG* m = reinterpret_cast<const MSG*>(lp);
-    if (m->message == WM_NULL && m->wParam == kProbeW && m->lParam == kProbeL && m->hwnd) {
-      HICON icon = nullptr;
-      EnumChildWindows(m->hwnd, FindIcon, reinterpret_cast<LPARAM>(&icon));
-      SetPropW(m->hwnd, kProbeProp, reinterpret_cast<HANDLE>(KindOf(icon)));
+    if (code == HC_ACTION) {
+        const MSG* m = reinterpret_cast<const MSG*>(lp);
+        if (m->message == WM_NULL && m->wParam == kProbeW && m->lParam == kProbeL && m->hwnd) {
+            HICON icon = nullptr;
+            EnumChildWindows(m->hwnd, FindIcon, reinterpret_cast<LPARAM>(&icon));
+            SetPropW(m->hwnd, kProbeProp, reinterpret_cast<HANDLE>(KindOf(icon)));
+        }
     }
-  }
-  return CallNextHookEx(nullptr, code, wp, lp);
+    return CallNextHookEx(nullptr, code, wp, lp);
 }

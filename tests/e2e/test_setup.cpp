@@ -20,213 +20,217 @@ constexpr int kIdTypeBytes = 21, kIdTypeMB = 22;
 constexpr int kIdUpDown = 30, kIdPanel = 32, kIdSet = 33, kIdReturn = 34;
 
 std::string Position(int x, int y) {
-  return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
+    return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
 }
 
 std::string Settings(const char* mode, const char* interval, const char* type) {
-  return std::string("[設定]\r\nモード=") + mode + "\r\n間隔=" + interval + "\r\n表示=" + type + "\r\n";
+    return std::string("[設定]\r\nモード=") + mode + "\r\n間隔=" + interval + "\r\n表示=" + type +
+           "\r\n";
 }
 
 std::string Shown(const std::optional<std::string>& bytes) {
-  return bytes ? "\"" + Utf8(FromCp932(*bytes)) + "\"" : std::string("(no file)");
+    return bytes ? "\"" + Utf8(FromCp932(*bytes)) + "\"" : std::string("(no file)");
 }
 
 void ExpectIni(const Program& p, const std::string& expected) {
-  auto got = p.ReadIni();
-  ASSERT_TRUE(got) << "no settings file";
-  EXPECT_EQ(*got, expected) << "settings file " << Shown(got) << ", expected " << Shown(expected);
+    auto got = p.ReadIni();
+    ASSERT_TRUE(got) << "no settings file";
+    EXPECT_EQ(*got, expected) << "settings file " << Shown(got) << ", expected " << Shown(expected);
 }
 
 // The program started with a settings file, its meter up and refreshed.
 struct Running {
-  Program p;
-  HWND meter = nullptr;
-  HWND setup = nullptr;  // created hidden at start-up
+    Program p;
+    HWND meter = nullptr;
+    HWND setup = nullptr;  // created hidden at start-up
 
-  explicit Running(const std::string& ini) {
-    p.WriteIni(ini);
-    p.Start();
-    meter = p.WaitTop(kMeterClass, 10000, true);
-    if (!meter) return;
-    WaitUntil([&] { return !TextOf(meter).empty(); }, 5000);
-    setup = p.FindTop(kSetupClass);
-  }
-  HWND Dialog(int id) const { return FindControl(setup, id); }
-  bool PressSystem() const { return Click(FindControl(meter, kIdSystem)); }
-  bool DialogShown() const { return setup && IsWindowVisible(setup); }
-  void CloseAndExpectExit0() {
-    PostMessageW(meter, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
-    EXPECT_EQ(p.ExitCode(), 0u);
-  }
+    explicit Running(const std::string& ini) {
+        p.WriteIni(ini);
+        p.Start();
+        meter = p.WaitTop(kMeterClass, 10000, true);
+        if (!meter) return;
+        WaitUntil([&] { return !TextOf(meter).empty(); }, 5000);
+        setup = p.FindTop(kSetupClass);
+    }
+    HWND Dialog(int id) const { return FindControl(setup, id); }
+    bool PressSystem() const { return Click(FindControl(meter, kIdSystem)); }
+    bool DialogShown() const { return setup && IsWindowVisible(setup); }
+    void CloseAndExpectExit0() {
+        PostMessageW(meter, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
+        EXPECT_EQ(p.ExitCode(), 0u);
+    }
 };
 
 #define ASSERT_RUNNING(r)                                                 \
-  ASSERT_NE((r).meter, nullptr) << "no visible meter window";             \
-  ASSERT_NE((r).setup, nullptr) << "no settings dialog after start-up";   \
-  ASSERT_FALSE(IsWindowVisible((r).setup)) << "the dialog is shown at start-up"
+    ASSERT_NE((r).meter, nullptr) << "no visible meter window";           \
+    ASSERT_NE((r).setup, nullptr) << "no settings dialog after start-up"; \
+    ASSERT_FALSE(IsWindowVisible((r).setup)) << "the dialog is shown at start-up"
 
 }  // namespace
 
 TEST(Setup, TheSystemButtonOpensTheDialogCentredAndModeless) {
-  Running r(Position(10, 20));
-  ASSERT_RUNNING(r);
-  HWND app = r.p.FindTop(kAppClass);
+    Running r(Position(10, 20));
+    ASSERT_RUNNING(r);
+    HWND app = r.p.FindTop(kAppClass);
 
-  ASSERT_TRUE(r.PressSystem());
-  ASSERT_TRUE(r.DialogShown()) << "the dialog is not shown after the click was handled";
-  EXPECT_EQ(Utf8(TextOf(r.setup)), u8"設定");
-  EXPECT_EQ(GetWindow(r.setup, GW_OWNER), app) << "owned by the application window: no taskbar entry";
-  SIZE client = ClientSizeOf(r.setup);
-  EXPECT_EQ(client.cx, 232);
-  EXPECT_EQ(client.cy, 101);
-  RECT w = WindowRectOf(r.setup);
-  const LONG width = w.right - w.left, height = w.bottom - w.top;
-  EXPECT_EQ(w.left, std::max<LONG>(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2));
-  EXPECT_EQ(w.top, std::max<LONG>(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2));
+    ASSERT_TRUE(r.PressSystem());
+    ASSERT_TRUE(r.DialogShown()) << "the dialog is not shown after the click was handled";
+    EXPECT_EQ(Utf8(TextOf(r.setup)), u8"設定");
+    EXPECT_EQ(GetWindow(r.setup, GW_OWNER), app)
+        << "owned by the application window: no taskbar entry";
+    SIZE client = ClientSizeOf(r.setup);
+    EXPECT_EQ(client.cx, 232);
+    EXPECT_EQ(client.cy, 101);
+    RECT w = WindowRectOf(r.setup);
+    const LONG width = w.right - w.left, height = w.bottom - w.top;
+    EXPECT_EQ(w.left, std::max<LONG>(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2));
+    EXPECT_EQ(w.top, std::max<LONG>(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2));
 
-  // No settings section in the file: the defaults.
-  EXPECT_TRUE(IsChecked(r.Dialog(kIdModeUsed)));
-  EXPECT_FALSE(IsChecked(r.Dialog(kIdModeFree)));
-  EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 1);
-  EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "1");
-  EXPECT_FALSE(IsChecked(r.Dialog(kIdTypeBytes)));
-  EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
-  EXPECT_FALSE(IsWindowEnabled(r.Dialog(kIdTypeMB)));
+    // No settings section in the file: the defaults.
+    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeUsed)));
+    EXPECT_FALSE(IsChecked(r.Dialog(kIdModeFree)));
+    EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 1);
+    EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "1");
+    EXPECT_FALSE(IsChecked(r.Dialog(kIdTypeBytes)));
+    EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
+    EXPECT_FALSE(IsWindowEnabled(r.Dialog(kIdTypeMB)));
 
-  // Modeless: both windows take input.
-  EXPECT_TRUE(IsWindowEnabled(r.meter));
-  EXPECT_TRUE(IsWindowEnabled(r.setup));
+    // Modeless: both windows take input.
+    EXPECT_TRUE(IsWindowEnabled(r.meter));
+    EXPECT_TRUE(IsWindowEnabled(r.setup));
 
-  r.CloseAndExpectExit0();
-  ExpectIni(r.p, Position(10, 20));  // the dialog stored nothing
+    r.CloseAndExpectExit0();
+    ExpectIni(r.p, Position(10, 20));  // the dialog stored nothing
 }
 
 // With an interval of 60 s no tick can come during the test: what the meter
 // shows after the set, the set itself showed.
 TEST(Setup, SettingFreeMemoryStoresModeOneAndTurnsTheCaptionAtOnce) {
-  Running r(Position(10, 20) + Settings("0", "60", "1"));
-  ASSERT_RUNNING(r);
-  ASSERT_EQ(Utf8(TextOf(r.meter)), u8"使用");
-  HWND phys = FindControl(r.meter, kIdPhys);
-  const std::wstring usedPhys = TextOf(phys);
+    Running r(Position(10, 20) + Settings("0", "60", "1"));
+    ASSERT_RUNNING(r);
+    ASSERT_EQ(Utf8(TextOf(r.meter)), u8"使用");
+    HWND phys = FindControl(r.meter, kIdPhys);
+    const std::wstring usedPhys = TextOf(phys);
 
-  ASSERT_TRUE(r.PressSystem());
-  ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
-  EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
-  EXPECT_FALSE(IsChecked(r.Dialog(kIdModeUsed)));
-  ASSERT_TRUE(Click(r.Dialog(kIdSet)));
+    ASSERT_TRUE(r.PressSystem());
+    ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
+    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
+    EXPECT_FALSE(IsChecked(r.Dialog(kIdModeUsed)));
+    ASSERT_TRUE(Click(r.Dialog(kIdSet)));
 
-  EXPECT_EQ(Utf8(TextOf(r.meter)), u8"空き");
-  EXPECT_NE(TextOf(phys), usedPhys) << "the figures still show memory in use";
-  EXPECT_TRUE(r.DialogShown()) << "the dialog stays open after a set";
-  ExpectIni(r.p, Position(10, 20) + Settings("1", "60", "1"));
+    EXPECT_EQ(Utf8(TextOf(r.meter)), u8"空き");
+    EXPECT_NE(TextOf(phys), usedPhys) << "the figures still show memory in use";
+    EXPECT_TRUE(r.DialogShown()) << "the dialog stays open after a set";
+    ExpectIni(r.p, Position(10, 20) + Settings("1", "60", "1"));
 
-  r.CloseAndExpectExit0();
-  ExpectIni(r.p, Position(10, 20) + Settings("1", "60", "1"));
+    r.CloseAndExpectExit0();
+    ExpectIni(r.p, Position(10, 20) + Settings("1", "60", "1"));
 }
 
 TEST(Setup, ABadSavedIntervalShowsTheErrorBoxBeforeTheDialog) {
-  Running r(Position(10, 20));
-  ASSERT_RUNNING(r);
-  // Read each time the dialog is shown: broken after the meter came up.
-  r.p.WriteIni(Position(10, 20) + Settings("1", "abc", "0"));
+    Running r(Position(10, 20));
+    ASSERT_RUNNING(r);
+    // Read each time the dialog is shown: broken after the meter came up.
+    r.p.WriteIni(Position(10, 20) + Settings("1", "abc", "0"));
 
-  PostClick(FindControl(r.meter, kIdSystem));
-  HWND box = nullptr;
-  bool dialogFirst = false;
-  WaitUntil(
-      [&] {
-        box = r.p.FindTop(kBoxClass);
-        if (IsWindowVisible(r.setup)) dialogFirst = true;
-        return box || dialogFirst || !r.p.Running();
-      },
-      10000, 5);
-  ASSERT_FALSE(dialogFirst) << "the dialog was visible before the error box";
-  ASSERT_NE(box, nullptr) << "no error box";
-  MessageBoxView v = ReadMessageBox(box);
-  EXPECT_EQ(Utf8(v.caption), u8"こもれび");
-  EXPECT_EQ(Utf8(v.text), u8"'abc' は整数ではありません.");
-  EXPECT_FALSE(IsWindowVisible(r.setup)) << "the dialog came up while the error box was open";
+    PostClick(FindControl(r.meter, kIdSystem));
+    HWND box = nullptr;
+    bool dialogFirst = false;
+    WaitUntil(
+        [&] {
+            box = r.p.FindTop(kBoxClass);
+            if (IsWindowVisible(r.setup)) dialogFirst = true;
+            return box || dialogFirst || !r.p.Running();
+        },
+        10000, 5);
+    ASSERT_FALSE(dialogFirst) << "the dialog was visible before the error box";
+    ASSERT_NE(box, nullptr) << "no error box";
+    MessageBoxView v = ReadMessageBox(box);
+    EXPECT_EQ(Utf8(v.caption), u8"こもれび");
+    EXPECT_EQ(Utf8(v.text), u8"'abc' は整数ではありません.");
+    EXPECT_FALSE(IsWindowVisible(r.setup)) << "the dialog came up while the error box was open";
 
-  PostClick(FindControl(box, IDOK));
-  ASSERT_TRUE(WaitUntil([&] { return r.DialogShown(); }, 5000)) << "no dialog after the error box";
-  // The saved mode, then the failing interval: the designed position, panel
-  // and type stay.
-  EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
-  EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 1);
-  EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "1");
-  EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
-  EXPECT_EQ(r.p.FindTop(kBoxClass), nullptr) << "a second error box";
+    PostClick(FindControl(box, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return r.DialogShown(); }, 5000))
+        << "no dialog after the error box";
+    // The saved mode, then the failing interval: the designed position, panel
+    // and type stay.
+    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
+    EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 1);
+    EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "1");
+    EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
+    EXPECT_EQ(r.p.FindTop(kBoxClass), nullptr) << "a second error box";
 
-  r.CloseAndExpectExit0();
+    r.CloseAndExpectExit0();
 }
 
 TEST(Setup, EditsHiddenWithoutASetAreNotStoredAndTheNextShowingShowsTheFile) {
-  const struct {
-    const char* how;
-    bool returnButton;
-  } ways[] = {{"return button", true}, {"close box", false}};
-  for (const auto& way : ways) {
-    SCOPED_TRACE(way.how);
-    const std::string ini = Position(10, 20) + Settings("0", "5", "1");
-    Running r(ini);
+    const struct {
+        const char* how;
+        bool returnButton;
+    } ways[] = {{"return button", true}, {"close box", false}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const std::string ini = Position(10, 20) + Settings("0", "5", "1");
+        Running r(ini);
+        ASSERT_RUNNING(r);
+        ASSERT_TRUE(r.PressSystem());
+        ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
+        ASSERT_TRUE(PressArrow(r.Dialog(kIdUpDown), true));
+        ASSERT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "6");
+
+        if (way.returnButton) {
+            ASSERT_TRUE(Click(r.Dialog(kIdReturn)));
+        } else {
+            PostMessageW(r.setup, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(r.setup); }, 5000)) << "not hidden";
+        EXPECT_TRUE(r.p.Running());
+        EXPECT_TRUE(IsWindowVisible(r.meter));
+        EXPECT_EQ(Utf8(TextOf(r.meter)), u8"使用") << "the edits were applied";
+        ExpectIni(r.p, ini);
+
+        ASSERT_TRUE(r.PressSystem());
+        ASSERT_TRUE(r.DialogShown());
+        EXPECT_TRUE(IsChecked(r.Dialog(kIdModeUsed)));
+        EXPECT_FALSE(IsChecked(r.Dialog(kIdModeFree)));
+        EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 5);
+        EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "5");
+
+        r.CloseAndExpectExit0();
+        ExpectIni(r.p, ini);
+    }
+}
+
+TEST(Setup, TheSystemButtonWhileTheDialogIsShownKeepsUnsavedEdits) {
+    Running r(Position(10, 20) + Settings("0", "1", "1"));
     ASSERT_RUNNING(r);
     ASSERT_TRUE(r.PressSystem());
     ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
     ASSERT_TRUE(PressArrow(r.Dialog(kIdUpDown), true));
-    ASSERT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "6");
-
-    if (way.returnButton) {
-      ASSERT_TRUE(Click(r.Dialog(kIdReturn)));
-    } else {
-      PostMessageW(r.setup, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(r.setup); }, 5000)) << "not hidden";
-    EXPECT_TRUE(r.p.Running());
-    EXPECT_TRUE(IsWindowVisible(r.meter));
-    EXPECT_EQ(Utf8(TextOf(r.meter)), u8"使用") << "the edits were applied";
-    ExpectIni(r.p, ini);
+    // Changed in the file meanwhile: a reload would show these.
+    r.p.WriteIni(Position(10, 20) + Settings("0", "9", "0"));
 
     ASSERT_TRUE(r.PressSystem());
-    ASSERT_TRUE(r.DialogShown());
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeUsed)));
-    EXPECT_FALSE(IsChecked(r.Dialog(kIdModeFree)));
-    EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 5);
-    EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "5");
+    EXPECT_TRUE(r.DialogShown());
+    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
+    EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 2);
+    EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "2");
+    EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
+    EXPECT_EQ(r.p.FindTop(kBoxClass), nullptr);
 
     r.CloseAndExpectExit0();
-    ExpectIni(r.p, ini);
-  }
-}
-
-TEST(Setup, TheSystemButtonWhileTheDialogIsShownKeepsUnsavedEdits) {
-  Running r(Position(10, 20) + Settings("0", "1", "1"));
-  ASSERT_RUNNING(r);
-  ASSERT_TRUE(r.PressSystem());
-  ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
-  ASSERT_TRUE(PressArrow(r.Dialog(kIdUpDown), true));
-  // Changed in the file meanwhile: a reload would show these.
-  r.p.WriteIni(Position(10, 20) + Settings("0", "9", "0"));
-
-  ASSERT_TRUE(r.PressSystem());
-  EXPECT_TRUE(r.DialogShown());
-  EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
-  EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 2);
-  EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "2");
-  EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
-  EXPECT_EQ(r.p.FindTop(kBoxClass), nullptr);
-
-  r.CloseAndExpectExit0();
 }
 
 TEST(Setup, ClosingTheProgramWithTheDialogOpenSavesThePosition) {
-  Running r(Position(10, 20));
-  ASSERT_RUNNING(r);
-  ASSERT_TRUE(r.PressSystem());
-  ASSERT_TRUE(r.DialogShown());
-  ASSERT_TRUE(SetWindowPos(r.meter, nullptr, 77, 88, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    Running r(Position(10, 20));
+    ASSERT_RUNNING(r);
+    ASSERT_TRUE(r.PressSystem());
+    ASSERT_TRUE(r.DialogShown());
+    ASSERT_TRUE(
+        SetWindowPos(r.meter, nullptr, 77, 88, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
 
-  r.CloseAndExpectExit0();
-  ExpectIni(r.p, Position(77, 88));  // and nothing from the dialog
+    r.CloseAndExpectExit0();
+    ExpectIni(r.p, Position(77, 88));  // and nothing from the dialog
 }

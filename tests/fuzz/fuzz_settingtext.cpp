@@ -11,15 +11,13 @@
 
 namespace {
 
-bool AllOf(const std::string& s, const char* set)
-{
+bool AllOf(const std::string& s, const char* set) {
     return !s.empty() && s.find_first_not_of(set) == std::string::npos;
 }
 
 // Written from the rule, not from the code: strings, not arithmetic, decide
 // the ranges.
-std::optional<int32_t> Model(const std::string& text)
-{
+std::optional<int32_t> Model(const std::string& text) {
     std::string s = text.substr(std::min(text.find_first_not_of(' '), text.size()));
     std::string hex;
     if (s.rfind("0x", 0) == 0 || s.rfind("0X", 0) == 0) {
@@ -30,7 +28,8 @@ std::optional<int32_t> Model(const std::string& text)
     if (!hex.empty() || s.rfind("0x", 0) == 0 || s.rfind("0X", 0) == 0 ||
         (!s.empty() && (s[0] == '$' || s[0] == 'x' || s[0] == 'X'))) {
         if (!AllOf(hex, "0123456789abcdefABCDEF")) return std::nullopt;
-        const std::string significant = hex.substr(std::min(hex.find_first_not_of('0'), hex.size()));
+        const std::string significant =
+            hex.substr(std::min(hex.find_first_not_of('0'), hex.size()));
         if (significant.size() > 8) return std::nullopt;
         return static_cast<int32_t>(std::strtoul(("0" + significant).c_str(), nullptr, 16));
     }
@@ -52,8 +51,7 @@ std::optional<int32_t> Model(const std::string& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::optional<int32_t> expected = Model(text);
     try {

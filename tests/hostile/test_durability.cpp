@@ -21,85 +21,90 @@ using namespace durability;
 namespace {
 
 std::wstring TempFolder() {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  std::wstring dir = std::wstring(temp) + L"komorebi-durability-" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(dir.c_str(), nullptr);
-  return dir;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring dir =
+        std::wstring(temp) + L"komorebi-durability-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  std::string bytes;
-  if (f == INVALID_HANDLE_VALUE) return bytes;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-  CloseHandle(f);
-  return bytes;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    std::string bytes;
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+    CloseHandle(f);
+    return bytes;
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD put = 0;
-  WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  CloseHandle(f);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(f);
 }
 
 std::wstring Backslashed(std::wstring p) {
-  std::replace(p.begin(), p.end(), L'/', L'\\');
-  return p;
+    std::replace(p.begin(), p.end(), L'/', L'\\');
+    return p;
 }
 
 }  // namespace
 
 TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
-  const std::wstring dir = TempFolder();
-  const std::wstring path = dir + L"\\Komorebi.INI";
-  const std::wstring temp = path + L".tmp";  // the engine's sibling temporary file
-  WriteFileBytes(path, Render(std::vector<long>(kKeys, 0)));
+    const std::wstring dir = TempFolder();
+    const std::wstring path = dir + L"\\Komorebi.INI";
+    const std::wstring temp = path + L".tmp";  // the engine's sibling temporary file
+    WriteFileBytes(path, Render(std::vector<long>(kKeys, 0)));
 
-  long generation = 0;  // the generation of the file's first key
-  int midGeneration = 0, tempLeft = 0;
-  constexpr int kKills = 24;
-  for (int round = 0; round < kKills; ++round) {
-    std::wstring cmd = L"\"" + Backslashed(HOSTILE_WRITER_EXE) + L"\" \"" + path + L"\" " +
-                       std::to_wstring(generation);  // resumes: keys already there are not rewritten
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    // Spread over start-up, the first writes and later ones.
-    Sleep(150 + (round * 97) % 600);
-    TerminateProcess(pi.hProcess, 9);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    long generation = 0;  // the generation of the file's first key
+    int midGeneration = 0, tempLeft = 0;
+    constexpr int kKills = 24;
+    for (int round = 0; round < kKills; ++round) {
+        std::wstring cmd =
+            L"\"" + Backslashed(HOSTILE_WRITER_EXE) + L"\" \"" + path + L"\" " +
+            std::to_wstring(generation);  // resumes: keys already there are not rewritten
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &si, &pi));
+        // Spread over start-up, the first writes and later ones.
+        Sleep(150 + (round * 97) % 600);
+        TerminateProcess(pi.hProcess, 9);
+        WaitForSingleObject(pi.hProcess, 10000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
 
-    const std::string bytes = ReadFileBytes(path);
-    std::vector<long> values(kKeys, -1);
-    for (int k = 0; k < kKeys; ++k) {
-      const std::string v = ReadSettingsValue(Section(k), Key(k), "", path);
-      values[k] = v.empty() ? -1 : std::stol(v);
+        const std::string bytes = ReadFileBytes(path);
+        std::vector<long> values(kKeys, -1);
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string v = ReadSettingsValue(Section(k), Key(k), "", path);
+            values[k] = v.empty() ? -1 : std::stol(v);
+        }
+        SCOPED_TRACE("kill " + std::to_string(round) + ", file of " + std::to_string(bytes.size()) +
+                     " bytes");
+        ASSERT_EQ(bytes, Render(values)) << "the file is not one the writer wrote whole";
+        const long g = values[0];
+        int at = 0;  // keys before at hold g, the rest g - 1
+        while (at < kKeys && values[at] == g) ++at;
+        for (int k = at; k < kKeys; ++k) ASSERT_EQ(values[k], g - 1) << "key " << k;
+        ASSERT_GE(g, generation) << "the file went back to an older state";
+        generation = g;
+        midGeneration += at < kKeys;
+        if (GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES) ++tempLeft;
     }
-    SCOPED_TRACE("kill " + std::to_string(round) + ", file of " + std::to_string(bytes.size()) + " bytes");
-    ASSERT_EQ(bytes, Render(values)) << "the file is not one the writer wrote whole";
-    const long g = values[0];
-    int at = 0;  // keys before at hold g, the rest g - 1
-    while (at < kKeys && values[at] == g) ++at;
-    for (int k = at; k < kKeys; ++k) ASSERT_EQ(values[k], g - 1) << "key " << k;
-    ASSERT_GE(g, generation) << "the file went back to an older state";
-    generation = g;
-    midGeneration += at < kKeys;
-    if (GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES) ++tempLeft;
-  }
-  std::printf("%d kills: generation %ld reached, %d in the middle of a generation, %d left %s\n", kKills,
-              generation, midGeneration, tempLeft, "Komorebi.INI.tmp behind");
-  // Otherwise no kill fell between writes and the test showed nothing.
-  EXPECT_GT(generation, 1);
-  EXPECT_GT(midGeneration, 0);
+    std::printf("%d kills: generation %ld reached, %d in the middle of a generation, %d left %s\n",
+                kKills, generation, midGeneration, tempLeft, "Komorebi.INI.tmp behind");
+    // Otherwise no kill fell between writes and the test showed nothing.
+    EXPECT_GT(generation, 1);
+    EXPECT_GT(midGeneration, 0);
 
-  DeleteFileW(temp.c_str());
-  DeleteFileW(path.c_str());
-  RemoveDirectoryW(dir.c_str());
+    DeleteFileW(temp.c_str());
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(dir.c_str());
 }

@@ -29,7 +29,9 @@ using namespace hostile;
 constexpr std::size_t kPrivateTolerance = 256 * 1024;
 
 std::vector<std::string> g_errors;
-void RecordError(const std::string& text) { g_errors.push_back(text); }
+void RecordError(const std::string& text) {
+    g_errors.push_back(text);
+}
 
 // The meter's settings, kept here instead of a file.
 class MemorySettings : public SettingsPlatform {
@@ -71,12 +73,12 @@ TEST(Counters, SeeADeliberateLeakOfEachKind) {
     EXPECT_EQ(GdiObjects(), gdi0);
 
     const unsigned user0 = UserObjects();
-    HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               nullptr, nullptr);
-    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr,
-                                 nullptr);
-    HWND message = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   nullptr, nullptr);
+    HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND child =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+    HWND message =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_TRUE(top && child && message);
     EXPECT_GE(UserObjects(), user0 + 3);
     DestroyWindow(message);
@@ -126,9 +128,9 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     const DWORD t0 = GetTickCount();
     for (int i = 0; i < n; ++i) refresh(i);
     const DWORD ms = GetTickCount() - t0;
-    std::printf("%d refreshes in %lu ms (%.1f us each); GDI %u -> %u, USER %u -> %u, private %zu -> %zu\n",
-                n, ms, 1000.0 * ms / n, gdi0, GdiObjects(), user0, UserObjects(), private0,
-                PrivateBytes());
+    std::printf(
+        "%d refreshes in %lu ms (%.1f us each); GDI %u -> %u, USER %u -> %u, private %zu -> %zu\n",
+        n, ms, 1000.0 * ms / n, gdi0, GdiObjects(), user0, UserObjects(), private0, PrivateBytes());
 
     EXPECT_LE(GdiObjects(), gdi0);
     EXPECT_LE(UserObjects(), user0);

@@ -16,14 +16,12 @@ public:
 class Recorder : public MeterDisplay {
 public:
     std::string phys;
-    void SetMeterText(MeterSlot slot, const std::string& text) override
-    {
+    void SetMeterText(MeterSlot slot, const std::string& text) override {
         if (slot == MeterSlot::pnlPhys) phys = text;
     }
 };
 
-TEST(Locale, SeparatorOfTheUsersLocale)
-{
+TEST(Locale, SeparatorOfTheUsersLocale) {
     const char* locale = std::getenv("LC_ALL");
     ASSERT_NE(locale, nullptr);
     const std::string name = locale;

@@ -20,13 +20,11 @@ public:
     explicit FolderPlatform(PathText exe) : exe_(std::move(exe)) {}
     PathText ExecutablePath() override { return exe_; }
     std::string ReadString(const std::string& s, const std::string& k, const std::string& d,
-                           const PathText& p) override
-    {
+                           const PathText& p) override {
         return SystemSettingsPlatform().ReadString(s, k, d, p);
     }
     void WriteString(const std::string& s, const std::string& k, const std::string& v,
-                     const PathText& p) override
-    {
+                     const PathText& p) override {
         SystemSettingsPlatform().WriteString(s, k, v, p);
     }
 
@@ -40,8 +38,7 @@ protected:
     fs::path ini;
     std::unique_ptr<FolderPlatform> platform;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::temp_directory_path() / (std::string("komorebi-") + info->name());
         fs::remove_all(dir);
@@ -50,29 +47,24 @@ protected:
         platform = std::make_unique<FolderPlatform>((dir / "Komorebi.exe").wstring());
         SetSettingsPlatform(platform.get());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetSettingsPlatform(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    std::string Bytes(const fs::path& p) const
-    {
+    std::string Bytes(const fs::path& p) const {
         std::ifstream in(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    void Put(const std::string& bytes) const
-    {
-        std::ofstream(ini, std::ios::binary) << bytes;
-    }
+    void Put(const std::string& bytes) const { std::ofstream(ini, std::ios::binary) << bytes; }
 };
 
 const std::string kBoth =
     "[\x83\x74\x83\x48\x81\x5B\x83\x80\x88\xCA\x92\x75]\r\nX=161\r\nY=125\r\n"
-    "[\x90\xDD\x92\xE8]\r\n\x83\x82\x81\x5B\x83\x68=0\r\n\x8A\xD4\x8A\x75=1\r\n\x95\x5C\x8E\xA6=1\r\n";
+    "[\x90\xDD\x92\xE8]\r\n\x83\x82\x81\x5B\x83\x68=0\r\n\x8A\xD4\x8A\x75=1\r\n\x95\x5C\x8E\xA6="
+    "1\r\n";
 
-TEST_F(FileStoreTest, NoFileGivesDefaultsAndCreatesNothing)
-{
+TEST_F(FileStoreTest, NoFileGivesDefaultsAndCreatesNothing) {
     const MeterSettings m = LoadMeterSettings();
     EXPECT_EQ(std::vector<std::string>({m.x, m.y, m.mode, m.interval, m.type}),
               std::vector<std::string>({"0", "0", "0", "1", "1"}));
@@ -82,10 +74,10 @@ TEST_F(FileStoreTest, NoFileGivesDefaultsAndCreatesNothing)
     EXPECT_FALSE(fs::exists(ini));
 }
 
-TEST_F(FileStoreTest, ExactBytesOnDisk)
-{
+TEST_F(FileStoreTest, ExactBytesOnDisk) {
     SaveFormPosition(161, 125);
-    EXPECT_EQ(Bytes(ini), "[\x83\x74\x83\x48\x81\x5B\x83\x80\x88\xCA\x92\x75]\r\nX=161\r\nY=125\r\n");
+    EXPECT_EQ(Bytes(ini),
+              "[\x83\x74\x83\x48\x81\x5B\x83\x80\x88\xCA\x92\x75]\r\nX=161\r\nY=125\r\n");
     const SetupSettings s = LoadSetupSettings();
     EXPECT_EQ(s.mode + s.interval + s.type, "011");  // the position alone leaves them default
     SaveSetupSettings("0", "1", "1");
@@ -93,8 +85,7 @@ TEST_F(FileStoreTest, ExactBytesOnDisk)
     EXPECT_FALSE(fs::exists(dir / "Komorebi.INI.tmp"));
 }
 
-TEST_F(FileStoreTest, EachSaveKeepsTheOtherSection)
-{
+TEST_F(FileStoreTest, EachSaveKeepsTheOtherSection) {
     Put(kBoth);
     SaveFormPosition(-12, 40);
     std::string expected = kBoth;
@@ -108,18 +99,16 @@ TEST_F(FileStoreTest, EachSaveKeepsTheOtherSection)
               std::vector<std::string>({"-12", "40", "1", "05", "0"}));
 }
 
-TEST_F(FileStoreTest, ValuesAreReturnedRawAndCutTo255Bytes)
-{
-    Put("[\x90\xDD\x92\xE8]\r\n\x83\x82\x81\x5B\x83\x68=7\r\n\x8A\xD4\x8A\x75=" + std::string(300, '9') +
-        "\r\n\x95\x5C\x8E\xA6=\r\n");
+TEST_F(FileStoreTest, ValuesAreReturnedRawAndCutTo255Bytes) {
+    Put("[\x90\xDD\x92\xE8]\r\n\x83\x82\x81\x5B\x83\x68=7\r\n\x8A\xD4\x8A\x75=" +
+        std::string(300, '9') + "\r\n\x95\x5C\x8E\xA6=\r\n");
     const SetupSettings s = LoadSetupSettings();
     EXPECT_EQ(s.mode, "7");
     EXPECT_EQ(s.interval, std::string(255, '9'));
     EXPECT_EQ(s.type, "");
 }
 
-TEST_F(FileStoreTest, FailedWriteRaisesWithTheFileNameAndKeepsTheOldFile)
-{
+TEST_F(FileStoreTest, FailedWriteRaisesWithTheFileNameAndKeepsTheOldFile) {
     Put(kBoth);
     fs::create_directory(dir / "Komorebi.INI.tmp");  // the temporary file cannot be made
     try {
@@ -132,16 +121,14 @@ TEST_F(FileStoreTest, FailedWriteRaisesWithTheFileNameAndKeepsTheOldFile)
     EXPECT_EQ(Bytes(ini), kBoth);
 }
 
-TEST_F(FileStoreTest, UnreadableFileIsNotReplaced)
-{
+TEST_F(FileStoreTest, UnreadableFileIsNotReplaced) {
     fs::create_directory(ini);  // a folder where the file should be
     EXPECT_EQ(LoadMeterSettings().x, "0");
     EXPECT_THROW(SaveFormPosition(1, 2), Exception);
     EXPECT_TRUE(fs::is_directory(ini));
 }
 
-TEST_F(FileStoreTest, LineBreakInAValueIsRefused)
-{
+TEST_F(FileStoreTest, LineBreakInAValueIsRefused) {
     Put(kBoth);
     EXPECT_THROW(SaveSetupSettings("1\r\n[X]", "1", "1"), Exception);
     EXPECT_EQ(Bytes(ini), kBoth);
@@ -156,8 +143,7 @@ namespace {
 
 // Another program holds the file open and does not let it be replaced: the
 // new copy is written in full, the swap fails, and the old file stays whole.
-TEST_F(FileStoreTest, ReplaceRefusedHalfWayKeepsTheOldFile)
-{
+TEST_F(FileStoreTest, ReplaceRefusedHalfWayKeepsTheOldFile) {
     Put(kBoth);
     HANDLE h = CreateFileW(ini.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, 0, nullptr);
@@ -168,10 +154,10 @@ TEST_F(FileStoreTest, ReplaceRefusedHalfWayKeepsTheOldFile)
     EXPECT_FALSE(fs::exists(dir / "Komorebi.INI.tmp"));
 }
 
-TEST_F(FileStoreTest, FileHeldWithoutSharingReadsDefaultsAndRefusesWrites)
-{
+TEST_F(FileStoreTest, FileHeldWithoutSharingReadsDefaultsAndRefusesWrites) {
     Put(kBoth);
-    HANDLE h = CreateFileW(ini.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileW(ini.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(LoadMeterSettings().x, "0");
     EXPECT_THROW(SaveSetupSettings("1", "1", "1"), Exception);
@@ -179,8 +165,7 @@ TEST_F(FileStoreTest, FileHeldWithoutSharingReadsDefaultsAndRefusesWrites)
     EXPECT_EQ(Bytes(ini), kBoth);
 }
 
-TEST_F(FileStoreTest, PathsShiftJisCannotSpell)
-{
+TEST_F(FileStoreTest, PathsShiftJisCannotSpell) {
     const fs::path sub = dir / L"\uD55C\uAE00 \u8868";  // 한글 表
     fs::create_directories(sub);
     FolderPlatform there((sub / "Komorebi.exe").wstring());

@@ -13,8 +13,7 @@ class FixedMemory : public MemoryStatusSource {
 public:
     MemoryCounts counts;
     int queries = 0;
-    MemoryCounts Query() override
-    {
+    MemoryCounts Query() override {
         ++queries;
         return counts;
     }
@@ -23,8 +22,7 @@ public:
 class RecordingDisplay : public MeterDisplay {
 public:
     std::vector<std::pair<MeterSlot, std::string>> writes;
-    void SetMeterText(MeterSlot slot, const std::string& text) override
-    {
+    void SetMeterText(MeterSlot slot, const std::string& text) override {
         writes.emplace_back(slot, text);
     }
 };
@@ -34,8 +32,7 @@ public:
     std::string separator;
     std::vector<std::string> order;
     void ResetThreadLocale() override { order.push_back("reset"); }
-    std::string ReadDecimalSeparator() override
-    {
+    std::string ReadDecimalSeparator() override {
         order.push_back("read");
         return separator;
     }
@@ -43,19 +40,20 @@ public:
 
 constexpr uint64_t MiB = 1 << 20;
 
-TEST(Sampler, ModeRuleWithFixedCounts)
-{
+TEST(Sampler, ModeRuleWithFixedCounts) {
     FixedMemory memory;
     memory.counts = {512 * MiB, 128 * MiB, 2047 * MiB, 1900 * MiB};
     struct Case {
         int32_t mode;
         int64_t phys, virt;
     } cases[] = {
+        // clang-format off
         {0, 384 * MiB, 147 * MiB},
         {1, 128 * MiB, 1900 * MiB},
         {2, 0, 0},
         {-1, 0, 0},
         {INT32_MIN, 0, 0},
+        // clang-format on
     };
     for (const Case& c : cases) {
         int64_t phys = -7, virt = -7;
@@ -67,8 +65,7 @@ TEST(Sampler, ModeRuleWithFixedCounts)
     }
 }
 
-TEST(Sampler, FiguresAbove2GiBAreKept)
-{
+TEST(Sampler, FiguresAbove2GiBAreKept) {
     FixedMemory memory;
     memory.counts = {32ull << 30, 8ull << 30, 128ull << 40, (128ull << 40) - (3ull << 30)};
     int64_t phys = 0, virt = 0;
@@ -101,16 +98,15 @@ const Worked kWorked[] = {
     {2147483647, "2147483647byte", "2048.00MB"},
     {2147483648, "2147483648byte", "2048.00MB"},
     {25769803776, "25769803776byte", "24576.00MB"},
-    {1048575, "1048575byte", "  1.00MB"},        // rounds up into the next whole
-    {-5242, "-5242byte", "  0.00MB"},            // rounds to zero: no sign
+    {1048575, "1048575byte", "  1.00MB"},  // rounds up into the next whole
+    {-5242, "-5242byte", "  0.00MB"},      // rounds to zero: no sign
     {-5243, "-5243byte", " -0.01MB"},
     {-131072, "-131072byte", " -0.13MB"},
     {INT64_MAX, "9223372036854775807byte", "8796093022208.00MB"},
     {INT64_MIN, "-9223372036854775808byte", "-8796093022208.00MB"},
 };
 
-TEST(Readout, WorkedFormats)
-{
+TEST(Readout, WorkedFormats) {
     for (const Worked& w : kWorked) {
         EXPECT_EQ(FormatBytes(w.figure), w.bytes);
         EXPECT_EQ(FormatMegabytes(w.figure, '.'), w.megabytes) << w.figure;
@@ -125,28 +121,26 @@ protected:
     RecordingDisplay display;
     FixedLocale locale;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         memory.counts = {8 * MiB + 5767168, 8 * MiB, 2048 * MiB, 2048 * MiB - 131072};
         SetMemoryStatusSource(&memory);
         SetMeterDisplay(&display);
         locale.separator = ".";
         ReadDecimalSeparator(locale);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMemoryStatusSource(nullptr);
         SetMeterDisplay(nullptr);
     }
     using Writes = std::vector<std::pair<MeterSlot, std::string>>;
 };
 
-TEST_F(ReadoutTest, WritesPhysVirtualCaptionInOrder)
-{
+TEST_F(ReadoutTest, WritesPhysVirtualCaptionInOrder) {
     const struct {
         int32_t mode, type;
         Writes expected;
     } cases[] = {
+        // clang-format off
         {0, 0, {{MeterSlot::pnlPhys, "5767168byte"}, {MeterSlot::pnlVirtual, "131072byte"}, {MeterSlot::Caption, "使用"}}},
         {0, 1, {{MeterSlot::pnlPhys, "  5.50MB"}, {MeterSlot::pnlVirtual, "  0.13MB"}, {MeterSlot::Caption, "使用"}}},
         {1, 0, {{MeterSlot::pnlPhys, "8388608byte"}, {MeterSlot::pnlVirtual, "2147352576byte"}, {MeterSlot::Caption, "空き"}}},
@@ -159,6 +153,7 @@ TEST_F(ReadoutTest, WritesPhysVirtualCaptionInOrder)
         {0, 2, {{MeterSlot::Caption, "使用"}}},
         {1, -1, {{MeterSlot::Caption, "空き"}}},
         {7, 9, {{MeterSlot::Caption, ""}}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         display.writes.clear();
@@ -169,16 +164,14 @@ TEST_F(ReadoutTest, WritesPhysVirtualCaptionInOrder)
     }
 }
 
-TEST_F(ReadoutTest, CaptionBytesAreShiftJis)
-{
+TEST_F(ReadoutTest, CaptionBytesAreShiftJis) {
     ShowMemoryInfo(0, 2);
     EXPECT_EQ(display.writes.back().second, "\x8E\x67\x97\x70");  // 使用
     ShowMemoryInfo(1, 2);
     EXPECT_EQ(display.writes.back().second, "\x8B\xF3\x82\xAB");  // 空き
 }
 
-TEST_F(ReadoutTest, SeparatorRule)
-{
+TEST_F(ReadoutTest, SeparatorRule) {
     const struct {
         const char* read;
         char used;
@@ -194,8 +187,7 @@ TEST_F(ReadoutTest, SeparatorRule)
     EXPECT_EQ(display.writes[0].second, "  5,50MB");
 }
 
-TEST_F(ReadoutTest, SettingsChangeResetsTheLocaleThenReadsAgain)
-{
+TEST_F(ReadoutTest, SettingsChangeResetsTheLocaleThenReadsAgain) {
     locale.order.clear();
     locale.separator = ",";
     SettingsChanged(locale);

@@ -19,15 +19,13 @@ public:
 
     PathText ExecutablePath() override { return exePath; }
     std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def, const PathText& path) override
-    {
+                           const std::string& def, const PathText& path) override {
         calls.push_back("read " + section + "/" + key + " " + def + " " + Narrow(path));
         const auto it = values.find(section + "/" + key);
         return it == values.end() ? def : it->second;
     }
     void WriteString(const std::string& section, const std::string& key, const std::string& value,
-                     const PathText& path) override
-    {
+                     const PathText& path) override {
         calls.push_back("write " + section + "/" + key + " " + value + " " + Narrow(path));
         values[section + "/" + key] = value;
     }
@@ -50,8 +48,7 @@ const std::string kInterval = "\x8A\xD4\x8A\x75";
 const std::string kType = "\x95\x5C\x8E\xA6";
 const std::string kIni = "D:\\Tools\\Komorebi.INI";
 
-TEST_F(StoreTest, LoadMeterSettingsReadsFiveKeysInOrderWithDefaults)
-{
+TEST_F(StoreTest, LoadMeterSettingsReadsFiveKeysInOrderWithDefaults) {
     const MeterSettings s = LoadMeterSettings();
     EXPECT_EQ(platform.calls, (std::vector<std::string>{
                                   "read " + kPos + "/X 0 " + kIni,
@@ -64,8 +61,7 @@ TEST_F(StoreTest, LoadMeterSettingsReadsFiveKeysInOrderWithDefaults)
               std::vector<std::string>({"0", "0", "0", "1", "1"}));
 }
 
-TEST_F(StoreTest, LoadSetupSettingsReadsThreeKeysInOrderWithDefaults)
-{
+TEST_F(StoreTest, LoadSetupSettingsReadsThreeKeysInOrderWithDefaults) {
     platform.values[kSet + "/" + kInterval] = "007";
     const SetupSettings s = LoadSetupSettings();
     EXPECT_EQ(platform.calls, (std::vector<std::string>{
@@ -77,8 +73,7 @@ TEST_F(StoreTest, LoadSetupSettingsReadsThreeKeysInOrderWithDefaults)
               std::vector<std::string>({"0", "007", "1"}));
 }
 
-TEST_F(StoreTest, SavesWriteTheirKeysInOrder)
-{
+TEST_F(StoreTest, SavesWriteTheirKeysInOrder) {
     SaveFormPosition(-12, 2147483647);
     SaveSetupSettings("1", "05", "-1");
     EXPECT_EQ(platform.calls, (std::vector<std::string>{
@@ -90,16 +85,14 @@ TEST_F(StoreTest, SavesWriteTheirKeysInOrder)
                               }));
 }
 
-TEST_F(StoreTest, PathIsComputedAnewForEveryOperation)
-{
+TEST_F(StoreTest, PathIsComputedAnewForEveryOperation) {
     LoadSetupSettings();
     platform.exePath = L"E:\\Other\\K.exe";
     SaveFormPosition(1, 2);
     EXPECT_EQ(platform.calls.back(), "write " + kPos + "/Y 2 E:\\Other\\K.INI");
 }
 
-TEST(IniFileName, PathRule)
-{
+TEST(IniFileName, PathRule) {
     const struct {
         const wchar_t* exe;
         const wchar_t* ini;
@@ -127,22 +120,32 @@ TEST(IniFileName, PathRule)
     }
 }
 
-TEST(IniFileName, LongPathIsTakenWhole)
-{
+TEST(IniFileName, LongPathIsTakenWhole) {
     const PathText dir = L"C:\\" + std::wstring(300, L'd') + L"\\";
     EXPECT_EQ(GetIniFileName(dir + L"Komorebi.exe"), dir + L"Komorebi.INI");
 }
 
-TEST(Conversion, TextsThatConvert)
-{
+TEST(Conversion, TextsThatConvert) {
     const struct {
         const char* text;
         int32_t value;
     } cases[] = {
-        {" 42", 42},         {"+7", 7},           {"-0", 0},          {"007", 7},
-        {"$1F", 31},         {"x1F", 31},         {"0x1f", 31},       {"0X1F", 31},
-        {"X1f", 31},         {"$FFFFFFFF", -1},   {"$000000001", 1},  {"$80000000", INT32_MIN},
-        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"   -5", -5}, {"0", 0},
+        {" 42", 42},
+        {"+7", 7},
+        {"-0", 0},
+        {"007", 7},
+        {"$1F", 31},
+        {"x1F", 31},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"X1f", 31},
+        {"$FFFFFFFF", -1},
+        {"$000000001", 1},
+        {"$80000000", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"   -5", -5},
+        {"0", 0},
         {"00000000002147483647", INT32_MAX},
     };
     for (const auto& c : cases) {
@@ -150,25 +153,50 @@ TEST(Conversion, TextsThatConvert)
     }
 }
 
-TEST(Conversion, TextsThatFailNameTheWholeText)
-{
+TEST(Conversion, TextsThatFailNameTheWholeText) {
     const std::string texts[] = {
-        "42 ", "\t42", "- 1", "$", "0x", "x", "$123456789", "-$1", "-0x1", "+$1",
-        "2147483648", "-2147483649", "99999999999", "1.5", "\x82\x50", "", "   ", "-", "+",
-        "abc", "$G", "0x1g", "4 2", std::string("4\0" "2", 3), "1e3",
+        "42 ",
+        "\t42",
+        "- 1",
+        "$",
+        "0x",
+        "x",
+        "$123456789",
+        "-$1",
+        "-0x1",
+        "+$1",
+        "2147483648",
+        "-2147483649",
+        "99999999999",
+        "1.5",
+        "\x82\x50",
+        "",
+        "   ",
+        "-",
+        "+",
+        "abc",
+        "$G",
+        "0x1g",
+        "4 2",
+        std::string("4\0"
+                    "2",
+                    3),
+        "1e3",
     };
     for (const std::string& text : texts) {
         try {
             SettingTextToInt(text);
             ADD_FAILURE() << '"' << text << "\" converted";
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + text + "' \x82\xCD\x90\xAE\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
+            EXPECT_EQ(e.Message(), "'" + text +
+                                       "' "
+                                       "\x82\xCD\x90\xAE\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8"
+                                       "\x82\xDC\x82\xB9\x82\xF1");
         }
     }
 }
 
-TEST(Conversion, IntToSettingText)
-{
+TEST(Conversion, IntToSettingText) {
     EXPECT_EQ(IntToSettingText(0), "0");
     EXPECT_EQ(IntToSettingText(-12), "-12");
     EXPECT_EQ(IntToSettingText(161), "161");

@@ -12,8 +12,7 @@
 namespace fileio {
 namespace {
 
-std::string ToUtf8(const PathText& text)
-{
+std::string ToUtf8(const PathText& text) {
     std::string out;
     for (wchar_t wc : text) {
         const auto c = static_cast<uint32_t>(wc);
@@ -36,8 +35,7 @@ std::string ToUtf8(const PathText& text)
     return out;
 }
 
-PathText FromUtf8(const std::string& text)
-{
+PathText FromUtf8(const std::string& text) {
     PathText out;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -52,8 +50,7 @@ PathText FromUtf8(const std::string& text)
     return out;
 }
 
-bool WriteNew(const std::string& path, const std::string& content)
-{
+bool WriteNew(const std::string& path, const std::string& content) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
@@ -69,8 +66,7 @@ bool WriteNew(const std::string& path, const std::string& content)
 
 }  // namespace
 
-Read ReadAll(const PathText& path, std::string& content)
-{
+Read ReadAll(const PathText& path, std::string& content) {
     const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Read::Absent : Read::Failed;
     struct stat st {};
@@ -93,8 +89,7 @@ Read ReadAll(const PathText& path, std::string& content)
     return result;
 }
 
-bool ReplaceAll(const PathText& path, const std::string& content)
-{
+bool ReplaceAll(const PathText& path, const std::string& content) {
     const std::string file = ToUtf8(path);
     const std::string temp = file + ".tmp";
     if (WriteNew(temp, content) && std::rename(temp.c_str(), file.c_str()) == 0) return true;
@@ -102,8 +97,7 @@ bool ReplaceAll(const PathText& path, const std::string& content)
     return false;
 }
 
-PathText ModulePath()
-{
+PathText ModulePath() {
     std::string path(4096, '\0');
     for (;;) {
         const ssize_t n = readlink("/proc/self/exe", &path[0], path.size());
@@ -116,8 +110,7 @@ PathText ModulePath()
     }
 }
 
-std::string ForMessage(const PathText& path)
-{
+std::string ForMessage(const PathText& path) {
     // Messages are Shift_JIS; a name beyond ASCII shows as '?' here.
     std::string name;
     for (wchar_t c : path) name += c < 0x80 ? static_cast<char>(c) : '?';

@@ -14,8 +14,7 @@ public:
     Handle& operator=(const Handle&) = delete;
     bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return h_; }
-    bool Close()
-    {
+    bool Close() {
         const bool ok = !Valid() || CloseHandle(h_);
         h_ = INVALID_HANDLE_VALUE;
         return ok;
@@ -25,8 +24,7 @@ private:
     HANDLE h_;
 };
 
-bool WriteNew(const PathText& path, const std::string& content)
-{
+bool WriteNew(const PathText& path, const std::string& content) {
     Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return false;
@@ -44,8 +42,7 @@ bool WriteNew(const PathText& path, const std::string& content)
 
 }  // namespace
 
-Read ReadAll(const PathText& path, std::string& content)
-{
+Read ReadAll(const PathText& path, std::string& content) {
     Handle file(CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -71,19 +68,18 @@ Read ReadAll(const PathText& path, std::string& content)
     return Read::Ok;
 }
 
-bool ReplaceAll(const PathText& path, const std::string& content)
-{
+bool ReplaceAll(const PathText& path, const std::string& content) {
     const PathText temp = path + L".tmp";
     if (WriteNew(temp, content) &&
-        MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        MoveFileExW(temp.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     DeleteFileW(temp.c_str());
     return false;
 }
 
-PathText ModulePath()
-{
+PathText ModulePath() {
     // Taken whole however long it is: a cut path would name another file.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -97,8 +93,7 @@ PathText ModulePath()
     }
 }
 
-std::string ForMessage(const PathText& path)
-{
+std::string ForMessage(const PathText& path) {
     const int size = static_cast<int>(path.size());
     const int n = WideCharToMultiByte(932, 0, path.c_str(), size, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');

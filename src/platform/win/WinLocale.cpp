@@ -8,8 +8,7 @@ class WinLocale final : public LocaleSource {
 public:
     void ResetThreadLocale() override { SetThreadLocale(LOCALE_USER_DEFAULT); }
 
-    std::string ReadDecimalSeparator() override
-    {
+    std::string ReadDecimalSeparator() override {
         // Room for one byte and its terminator: a longer separator fails.
         char text[2] = {};
         if (GetLocaleInfoA(GetThreadLocale(), LOCALE_SDECIMAL, text, sizeof text) != 2) return {};
@@ -19,8 +18,7 @@ public:
 
 }  // namespace
 
-LocaleSource& SystemLocale()
-{
+LocaleSource& SystemLocale() {
     static WinLocale locale;
     return locale;
 }

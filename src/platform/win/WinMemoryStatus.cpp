@@ -6,8 +6,7 @@ namespace {
 
 class WinMemoryStatus final : public MemoryStatusSource {
 public:
-    MemoryCounts Query() override
-    {
+    MemoryCounts Query() override {
         MEMORYSTATUSEX status{};
         status.dwLength = sizeof status;
         GlobalMemoryStatusEx(&status);
@@ -18,8 +17,7 @@ public:
 
 }  // namespace
 
-MemoryStatusSource& SystemMemoryStatus()
-{
+MemoryStatusSource& SystemMemoryStatus() {
     static WinMemoryStatus source;
     return source;
 }
