@@ -111,6 +111,18 @@ LRESULT TPanel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                                   : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
         shown_ = text ? text : L"";
         caption_ = Narrow(shown_);
+        // Under Wine an invalidation and the WM_PAINT it brings are each a
+        // round trip to the server; drawing the new text at once, as the
+        // system's static does, is what a refresh costs. An update region
+        // left by an exposure still gets its WM_PAINT, which draws the same.
+        if (msg == WM_SETTEXT && (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) &&
+            IsWindowVisible(Handle())) {
+            if (HDC dc = GetDC(Handle())) {
+                Draw(dc);
+                ReleaseDC(Handle(), dc);
+                return result;
+            }
+        }
         InvalidateRect(Handle(), nullptr, FALSE);
         return result;
     }
@@ -129,6 +141,11 @@ LRESULT TPanel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TPanel::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Handle(), &ps);
+    Draw(dc);
+    EndPaint(Handle(), &ps);
+}
+
+void TPanel::Draw(HDC dc) {
     RECT r;
     GetClientRect(Handle(), &r);
     HBRUSH fill = CreateSolidBrush(ColorToRGB(spec_.color));
@@ -149,15 +166,15 @@ void TPanel::Paint() {
     SetTextColor(dc, ColorToRGB(spec_.fontColor));
     DrawTextW(dc, shown_.c_str(), static_cast<int>(shown_.size()), &r, format);
     SelectObject(dc, oldFont);
-    EndPaint(Handle(), &ps);
 }
 
 // ---- TBitBtn
 
 TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& spec)
     : TControl(owner, spec.id, spec.bounds), spec_(spec) {
+    // No WM_SETFONT: the button shows no text, and a font it was given
+    // would be realised at its first paint only to draw nothing.
     CreateControl(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(owner.FontHandle()), FALSE);
     LoadGlyphs(owner.Dpi());
     SetHint(spec.hint);
 }
@@ -339,7 +356,13 @@ TLabel::TLabel(TForm& owner, const TLabelSpec& spec)
     RegisterWindowClass(L"TLabel", nullptr);
     font_.Create(spec.font, owner.Dpi());
     CreateControl(0, L"TLabel", Widen(caption_), WS_GROUP);
-    AutoSize(owner.Dpi());
+    // Measuring realises the font, which a form that is never shown does
+    // not need: until its first show the label keeps its designed bounds.
+    if (owner.Visible()) AutoSize(owner.Dpi());
+}
+
+void TLabel::FormShowing() {
+    if (!sized_) AutoSize(Owner().Dpi());
 }
 
 void TLabel::AutoSize(UINT dpi) {
@@ -354,11 +377,16 @@ void TLabel::AutoSize(UINT dpi) {
     SetWindowPos(Handle(), nullptr, ScaleForDpi(spec_.bounds.left, dpi),
                  ScaleForDpi(spec_.bounds.top, dpi), r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    sized_ = true;
 }
 
 void TLabel::ApplyDpi(UINT dpi) {
     font_.Create(spec_.font, dpi);
-    AutoSize(dpi);
+    if (sized_) {
+        AutoSize(dpi);
+    } else {
+        TControl::ApplyDpi(dpi);
+    }
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 

@@ -28,6 +28,8 @@ public:
     virtual void Scroll(WORD /*code*/) {}
     // Places the control at its bounds scaled for dpi.
     virtual void ApplyDpi(UINT dpi);
+    // The form is about to reach the screen (from hidden).
+    virtual void FormShowing() {}
 
 protected:
     TControl(TForm& owner, int id, const TBounds& bounds);
@@ -81,6 +83,8 @@ protected:
 
 private:
     void Paint();
+    // Fills the whole client area: background, bevel and text.
+    void Draw(HDC dc);
 
     TPanelSpec spec_;
     TFont font_;
@@ -200,13 +204,15 @@ struct TLabelSpec {
     TFontSpec font;
 };
 
-// One line of text on the form's background, sized to its text.
+// One line of text on the form's background, sized to its text once its
+// form has been shown (before that it has its designed bounds).
 class TLabel : public TControl {
 public:
     TLabel(TForm& owner, const TLabelSpec& spec);
 
     const std::string& Caption() const { return caption_; }
     void ApplyDpi(UINT dpi) override;
+    void FormShowing() override;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -218,4 +224,5 @@ private:
     TLabelSpec spec_;
     TFont font_;
     std::string caption_;
+    bool sized_ = false;
 };

@@ -84,6 +84,7 @@ void TForm::Show() {
                    CenteredEdge(GetSystemMetrics(SM_CYSCREEN), r.bottom - r.top));
         }
     }
+    for (TControl* control : controls_) control->FormShowing();
     // Focus rectangles and access keys show only after keyboard use, as in
     // dialogs.
     SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
@@ -116,23 +117,35 @@ void TForm::RemoveControl(TControl* control) {
 }
 
 void TForm::AddHint(HWND tool, const std::string& hint) {
+    // The tooltip window is made when the pointer first comes over the form:
+    // most runs never need it, and it is start-up work otherwise.
+    pendingHints_.push_back({tool, Widen(hint)});
+    if (hints_) AddPendingHints();
+}
+
+void TForm::AddPendingHints() {
     if (!hints_) {
         hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                  ModuleInstance(), nullptr);
-        if (!hints_) return;  // a form without hints still works
+        if (!hints_) {
+            pendingHints_.clear();  // a form without hints still works
+            return;
+        }
         SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(kHintInitialMs, 0));
         SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
     }
-    std::wstring text = Widen(hint);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = Handle();
-    info.uId = reinterpret_cast<UINT_PTR>(tool);
-    info.lpszText = text.data();
-    SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    for (auto& [tool, text] : pendingHints_) {
+        TOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        info.hwnd = Handle();
+        info.uId = reinterpret_cast<UINT_PTR>(tool);
+        info.lpszText = text.data();
+        SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    pendingHints_.clear();
 }
 
 void TForm::Resize() {
@@ -207,6 +220,12 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam));
         return 0;
+    case WM_SETCURSOR:
+        // Sent for the form and, through their default handling, for its
+        // controls, before the mouse message it announces: the tooltip made
+        // here subclasses the tools in time to see that very move.
+        if (!pendingHints_.empty()) AddPendingHints();
+        break;
     default:
         break;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Graphics.h"
@@ -81,6 +82,7 @@ private:
     void Resize();
     void FocusControl();
     void MoveTo(int left, int top);
+    void AddPendingHints();
 
     TFormSpec spec_;
     UINT dpi_ = 96;
@@ -90,5 +92,6 @@ private:
     bool shownBefore_ = false;
     std::vector<TControl*> controls_;
     HWND hints_ = nullptr;
+    std::vector<std::pair<HWND, std::wstring>> pendingHints_;  // not yet given to hints_
     HWND focus_ = nullptr;
 };

@@ -66,3 +66,41 @@ struct RecordTimers {
     RecordTimers();
     ~RecordTimers();
 };
+
+// The tooltip window owned by a form, or nullptr while it has none.
+inline HWND FindHintWindow(HWND form) {
+    std::pair<HWND, HWND> found{form, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* f = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+            wchar_t cls[32];
+            GetClassNameW(hwnd, cls, 32);
+            if (std::wstring(cls) == L"tooltips_class32" && GetWindow(hwnd, GW_OWNER) == f->first) {
+                f->second = hwnd;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+// Moves the pointer to the middle of a window, as the user's mouse does, and
+// runs the message loop until done() holds or seconds have passed.
+template <class Done>
+bool PointAt(HWND window, Done done, double seconds = 5) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}

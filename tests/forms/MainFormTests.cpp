@@ -98,22 +98,24 @@ TEST_F(MainForm, IsTheWindowTheOtherProgramsLookFor) {
     EXPECT_TRUE(form.Timer.Armed());
 }
 
-BOOL CALLBACK FindHints(HWND hwnd, LPARAM param) {
-    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);
-    wchar_t cls[32];
-    GetClassNameW(hwnd, cls, 32);
-    if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(hwnd, GW_OWNER) == found->first) {
-        found->second = hwnd;
-    }
-    return TRUE;
-}
-
 TEST_F(MainForm, EachControlHasItsHintAfterHalfASecondForTwoAndAHalf) {
     TfrmMain& form = Form();
-    std::pair<HWND, HWND> found{form.Handle(), nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), FindHints, reinterpret_cast<LPARAM>(&found));
-    HWND hints = found.second;
-    ASSERT_NE(hints, nullptr);
+    // The tooltip window is made when the pointer first comes over the form.
+    EXPECT_EQ(FindHintWindow(form.Handle()), nullptr);
+    form.Show();
+    HWND hints = nullptr;
+    // That very first move counts: the button's hint comes up.
+    ASSERT_TRUE(PointAt(form.bbtnSystem.Handle(), [&] {
+        hints = FindHintWindow(form.Handle());
+        return hints && IsWindowVisible(hints);
+    })) << "no hint shown, tooltip window " << hints;
+    wchar_t shown[64] = {};
+    TOOLINFOW current{};
+    current.cbSize = sizeof current;
+    current.lpszText = shown;
+    ASSERT_TRUE(SendMessageW(hints, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current)));
+    EXPECT_EQ(current.uId, reinterpret_cast<UINT_PTR>(form.bbtnSystem.Handle()));
+    EXPECT_EQ(Narrow(shown), "システム");
     EXPECT_EQ(SendMessageW(hints, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
     EXPECT_EQ(SendMessageW(hints, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
     EXPECT_EQ(SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0), 3);
@@ -148,15 +150,30 @@ TEST_F(MainForm, APanelsWindowTextIsWhatItShows) {
     EXPECT_EQ(form.Caption(), "使用");
 }
 
-TEST_F(MainForm, ARepeatedTextDoesNotRepaintThePanel) {
+int panelTextWrites = 0;
+WNDPROC panelProc = nullptr;
+LRESULT CALLBACK CountTextWrites(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_SETTEXT) ++panelTextWrites;
+    return CallWindowProcW(panelProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(MainForm, APanelRedrawsOnlyANewTextAndAtOnceWhenShown) {
     TfrmMain& form = Form();
-    form.Show();  // a hidden window has nothing to repaint
+    HWND panel = form.pnlPhys.Handle();
+    form.Show();
     form.pnlPhys.SetCaption("1byte");
-    ValidateRect(form.pnlPhys.Handle(), nullptr);
+    ValidateRect(panel, nullptr);
+    panelTextWrites = 0;
+    panelProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(panel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTextWrites)));
     form.pnlPhys.SetCaption("1byte");
-    EXPECT_FALSE(GetUpdateRect(form.pnlPhys.Handle(), nullptr, FALSE));
+    EXPECT_EQ(panelTextWrites, 0);
+    // Shown, it is drawn inside the text change: nothing is left to WM_PAINT.
     form.pnlPhys.SetCaption("2byte");
-    EXPECT_TRUE(GetUpdateRect(form.pnlPhys.Handle(), nullptr, FALSE));
+    EXPECT_EQ(panelTextWrites, 1);
+    EXPECT_FALSE(GetUpdateRect(panel, nullptr, FALSE));
+    EXPECT_EQ(form.pnlPhys.Caption(), "2byte");
+    SetWindowLongPtrW(panel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(panelProc));
 }
 
 TEST_F(MainForm, ShowReadsEverythingThenAppliesItAndRefreshesBeforeTheWindowIsSeen) {

@@ -180,13 +180,35 @@ TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
         if (previous) EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), hwnd);
         previous = hwnd;
     }
-    // The label is sized to its text and stops short of the panel.
+    // The label (designed bounds until the first show) stops short of the panel.
     RECT label, panel;
     GetWindowRect(form.Label1.Handle(), &label);
     GetWindowRect(form.pnlSec.Handle(), &panel);
     EXPECT_GT(label.right - label.left, 0);
     EXPECT_LE(label.right, panel.left);
     EXPECT_GT(label.bottom - label.top, 0);
+}
+
+TEST_F(SetupForm, TheLabelIsSizedToItsTextWhenFirstShown) {
+    TfrmSetup& form = Dialog();
+    form.Show();
+    HWND label = form.Label1.Handle();
+    const std::wstring text = L"更新間隔（秒）";
+    RECT expected{0, 0, 0, 0};
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &expected,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT r;
+    GetWindowRect(label, &r);
+    MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, MulDiv(8, form.Dpi(), 96));
+    EXPECT_EQ(r.top, MulDiv(80, form.Dpi(), 96));
+    EXPECT_GT(expected.right, 0);
+    EXPECT_EQ(r.right - r.left, expected.right);
+    EXPECT_EQ(r.bottom - r.top, expected.bottom);
 }
 
 struct FontCase {
@@ -259,22 +281,22 @@ TEST_F(SetupForm, TabStopsAreTheModeItemAndTheTwoButtons) {
     EXPECT_EQ(GetNextDlgTabItem(form.Handle(), nullptr, FALSE), form.rgMode.ItemHandle(1));
 }
 
-BOOL CALLBACK FindHints(HWND hwnd, LPARAM param) {
-    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);
-    wchar_t cls[32];
-    GetClassNameW(hwnd, cls, 32);
-    if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(hwnd, GW_OWNER) == found->first) {
-        found->second = hwnd;
-    }
-    return TRUE;
-}
-
 TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
     TfrmSetup& form = Dialog();
-    std::pair<HWND, HWND> found{form.Handle(), nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), FindHints, reinterpret_cast<LPARAM>(&found));
-    ASSERT_NE(found.second, nullptr);
-    EXPECT_EQ(SendMessageW(found.second, TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(FindHintWindow(form.Handle()), nullptr);
+    form.Show();
+    HWND hints = nullptr;
+    ASSERT_TRUE(PointAt(form.bbtnReturn.Handle(), [&] {
+        hints = FindHintWindow(form.Handle());
+        return hints && IsWindowVisible(hints);
+    })) << "no hint shown, tooltip window " << hints;
+    wchar_t shown[64] = {};
+    TOOLINFOW current{};
+    current.cbSize = sizeof current;
+    current.lpszText = shown;
+    ASSERT_TRUE(SendMessageW(hints, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current)));
+    EXPECT_EQ(Narrow(shown), "フォームを閉じる");
+    EXPECT_EQ(SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0), 2);
     const std::pair<HWND, const char*> tools[] = {{form.bbtnSet.Handle(), "設定"},
                                                   {form.bbtnReturn.Handle(), "フォームを閉じる"}};
     for (const auto& tool : tools) {
@@ -284,7 +306,7 @@ TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
         info.hwnd = form.Handle();
         info.uId = reinterpret_cast<UINT_PTR>(tool.first);
         info.lpszText = text;
-        SendMessageW(found.second, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+        SendMessageW(hints, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
         EXPECT_EQ(Narrow(text), tool.second);
     }
 }
