@@ -29,10 +29,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application.OnSettingChange = [] { SettingsChanged(SystemLocale()); };
         Application.CreateForm(frmMain);  // the first form: the main one
         SetMeterDisplay(frmMain);
+        Application.CreateForm(frmSetup);  // hidden until the system button
         Application.ShowMainForm();
-        // Hidden until the system button, so made after the meter's first
-        // figures: no message is handled in between, so no click can miss it.
-        Application.CreateForm(frmSetup);
         Application.Run();
     });
     // Also after a start-up error: the meter saves its place if it was shown.
