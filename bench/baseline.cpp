@@ -33,8 +33,9 @@ TickWindows Create(const wchar_t* className, bool withPanels) {
     RECT r{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&r, kStyle, FALSE, 0);
     TickWindows w;
-    w.frame = CreateWindowExW(0, className, L"", kStyle, 161, 125, r.right - r.left,
-                              r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    w.frame =
+        CreateWindowExW(0, className, L"", kStyle, 161, 125, r.right - r.left, r.bottom - r.top,
+                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (withPanels && w.frame) {
         // System statics: the least Win32 offers to show a text, and like
         // the meter's panels they repaint when their text changes.

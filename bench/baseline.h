@@ -15,8 +15,8 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 struct TickWindows {
     HWND frame = nullptr;
-    HWND phys = nullptr;    // id 2, like pnlPhys
-    HWND virt = nullptr;    // id 3, like pnlVirtual
+    HWND phys = nullptr;  // id 2, like pnlPhys
+    HWND virt = nullptr;  // id 3, like pnlVirtual
 };
 
 // Registers the class (once) and creates the hidden frame window;

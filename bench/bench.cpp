@@ -206,8 +206,9 @@ public:
                 if (!figures) break;
                 DWORD_PTR len = 0;
                 HWND phys = GetDlgItem(f.hwnd, 2);
-                if (phys && SendMessageTimeoutW(phys, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
-                                                1000, &len) &&
+                if (phys &&
+                    SendMessageTimeoutW(phys, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000,
+                                        &len) &&
                     len > 0) {
                     break;
                 }
@@ -309,15 +310,21 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
-        if (a == "--rounds") rounds = std::max(1, atoi(next()));
-        else if (a == "--ticks") ticks = std::max(1, atoi(next()));
-        else if (a == "--micro") micro = std::max(100, atoi(next()));
-        else if (a == "--micro-rounds") microRounds = std::max(1, atoi(next()));
+        if (a == "--rounds")
+            rounds = std::max(1, atoi(next()));
+        else if (a == "--ticks")
+            ticks = std::max(1, atoi(next()));
+        else if (a == "--micro")
+            micro = std::max(100, atoi(next()));
+        else if (a == "--micro-rounds")
+            microRounds = std::max(1, atoi(next()));
         else if (a == "--i686") {
             const std::string d = next();
             i686 = Backslashed(std::wstring(d.begin(), d.end()));
         } else {
-            fprintf(stderr, "usage: bench [--rounds N] [--ticks N] [--micro N] [--micro-rounds N] [--i686 DIR]\n");
+            fprintf(stderr,
+                    "usage: bench [--rounds N] [--ticks N] [--micro N] [--micro-rounds N] [--i686 "
+                    "DIR]\n");
             return 2;
         }
     }
@@ -325,8 +332,10 @@ int main(int argc, char** argv) {
     const std::wstring emptyExe = EnvOr(L"BENCH_EMPTY_EXE", BENCH_EMPTY_EXE);
     const std::wstring baretickExe = EnvOr(L"BENCH_BARETICK_EXE", BENCH_BARETICK_EXE);
 
-    printf("komorebi bench: %d rounds x %d ticks out of process; %d rounds x %d refreshes in process\n",
-           rounds, ticks, microRounds, micro);
+    printf(
+        "komorebi bench: %d rounds x %d ticks out of process; %d rounds x %d refreshes in "
+        "process\n",
+        rounds, ticks, microRounds, micro);
     fflush(stdout);
 
     // In-process: the real meter window and the bare tick, A B A B.
@@ -450,11 +459,12 @@ int main(int argc, char** argv) {
         if (cpuBare.back() > 0) rCpu.push_back(cpuMeter.back() / cpuBare.back());
         if (cpuEmpty.back() > 0) rIdle.push_back(cpuIdle.back() / cpuEmpty.back());
 
-        printf("round %d: start %.0f/%.0f/%.0f ms (meter/empty/baretick), ws %.0f/%.0f KB, "
-               "cpu over %.1f s: meter %.0f, baretick %.0f, idle meter %.0f, empty %.0f ms\n",
-               r + 1, sM, sE, sB, mM.workingSetKB, mE.workingSetKB, seconds,
-               cpu1[meter.Pid()] - cpu0[meter.Pid()], cpu1[bt.Pid()] - cpu0[bt.Pid()],
-               cpu1[idle.Pid()] - cpu0[idle.Pid()], cpu1[empty.Pid()] - cpu0[empty.Pid()]);
+        printf(
+            "round %d: start %.0f/%.0f/%.0f ms (meter/empty/baretick), ws %.0f/%.0f KB, "
+            "cpu over %.1f s: meter %.0f, baretick %.0f, idle meter %.0f, empty %.0f ms\n",
+            r + 1, sM, sE, sB, mM.workingSetKB, mE.workingSetKB, seconds,
+            cpu1[meter.Pid()] - cpu0[meter.Pid()], cpu1[bt.Pid()] - cpu0[bt.Pid()],
+            cpu1[idle.Pid()] - cpu0[idle.Pid()], cpu1[empty.Pid()] - cpu0[empty.Pid()]);
         fflush(stdout);
     }
 
@@ -468,7 +478,8 @@ int main(int argc, char** argv) {
         char name[64];
         snprintf(name, sizeof name, "in-process CPU per refresh (%s)", kinds[c]);
         Row(name, Median(res.meterCpu), Median(res.bareCpu), "us", "baretick", "<= 1.3");
-        printf("%-44s %51s %.2f\n", "  median of per-round CPU ratios", "", ratioOrNa(res.cpuRatio));
+        printf("%-44s %51s %.2f\n", "  median of per-round CPU ratios", "",
+               ratioOrNa(res.cpuRatio));
         snprintf(name, sizeof name, "in-process wall time per refresh (%s)", kinds[c]);
         Row(name, Median(res.meterWall), Median(res.bareWall), "us", "baretick", "");
         printf("%-44s %51s %.2f\n", "  median of per-round wall ratios", "", Median(res.wallRatio));
@@ -486,7 +497,8 @@ int main(int argc, char** argv) {
     printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", ratioOrNa(rPv0));
     Row("private bytes after the ticks", Median(pvMeter1), Median(pvEmpty1), "KB", "empty", "");
     printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", ratioOrNa(rPv1));
-    Row("baretick: working set after the ticks", Median(wsBare1), Median(wsEmpty1), "KB", "empty", "");
+    Row("baretick: working set after the ticks", Median(wsBare1), Median(wsEmpty1), "KB", "empty",
+        "");
     Row("start to first figures (first window)", Median(startMeter), Median(startEmpty), "ms",
         "empty", "<= 1.2");
     printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", Median(rStart));

@@ -8,6 +8,7 @@
 
 namespace {
 
+// clang-format off
 const TFormSpec kfrmMain = {
     L"TfrmMain",
     161, 125,                          // Left, Top
@@ -49,6 +50,8 @@ const TPanelSpec kpnlVirtual = {
     {"ＭＳ ゴシック", 11, false},
     "仮想メモリ",
 };
+
+// clang-format on
 
 constexpr uint32_t kDesignedInterval = 1000;  // Timer.Interval, ms
 
@@ -111,8 +114,8 @@ void TfrmMain::TimerTimer(TObject*) { ShowMemoryInfo(DispMode, DispType); }
 
 void TfrmMain::SetMeterText(MeterSlot slot, const std::string& text) {
     switch (slot) {
-    case MeterSlot::pnlPhys: pnlPhys.SetCaption(text); break;
-    case MeterSlot::pnlVirtual: pnlVirtual.SetCaption(text); break;
-    case MeterSlot::Caption: SetCaption(text); break;
+        case MeterSlot::pnlPhys: pnlPhys.SetCaption(text); break;
+        case MeterSlot::pnlVirtual: pnlVirtual.SetCaption(text); break;
+        case MeterSlot::Caption: SetCaption(text); break;
     }
 }

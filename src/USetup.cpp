@@ -11,6 +11,7 @@
 
 namespace {
 
+// clang-format off
 const TFormSpec kfrmSetup = {
     L"TfrmSetup",
     0, 0,                              // Left, Top: replaced when first shown
@@ -88,6 +89,8 @@ const TRadioGroupSpec krgType = {
     1,
     false,                             // shown, not changeable
 };
+
+// clang-format on
 
 }  // namespace
 

@@ -38,9 +38,7 @@ void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt) {
     GetMemoryInfo(mode, phys, virt, *g_memory);
 }
 
-std::string FormatBytes(int64_t figure) {
-    return std::to_string(figure) + "byte";
-}
+std::string FormatBytes(int64_t figure) { return std::to_string(figure) + "byte"; }
 
 // "%6.2f" of figure / 2^20, with halves rounded away from zero. Computed from
 // the integer so that every C runtime gives the same text.
@@ -80,12 +78,8 @@ void ShowMemoryInfo(int32_t mode, int32_t type) {
     g_display->SetMeterText(MeterSlot::Caption, mode == 0 || mode == 1 ? kCaptions[mode] : "");
 }
 
-void SetMeterDisplay(MeterDisplay* display) {
-    g_display = display;
-}
-void SetMemoryStatusSource(MemoryStatusSource* source) {
-    g_memory = source;
-}
+void SetMeterDisplay(MeterDisplay* display) { g_display = display; }
+void SetMemoryStatusSource(MemoryStatusSource* source) { g_memory = source; }
 
 void ReadDecimalSeparator(LocaleSource& locale) {
     const std::string text = locale.ReadDecimalSeparator();
@@ -97,6 +91,4 @@ void SettingsChanged(LocaleSource& locale) {
     ReadDecimalSeparator(locale);
 }
 
-char DecimalSeparator() {
-    return g_separator;
-}
+char DecimalSeparator() { return g_separator; }

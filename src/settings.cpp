@@ -6,9 +6,7 @@ namespace {
 
 SettingsPlatform* g_platform = nullptr;
 
-SettingsPlatform& Platform() {
-    return g_platform ? *g_platform : SystemSettingsPlatform();
-}
+SettingsPlatform& Platform() { return g_platform ? *g_platform : SystemSettingsPlatform(); }
 
 // Section and key names; the file holds these Shift_JIS bytes on every system.
 const std::string kFormPosition = "フォーム位置";
@@ -40,9 +38,7 @@ SetupSettings ReadSetup(SettingsPlatform& p, const PathText& path) {
 
 }  // namespace
 
-void SetSettingsPlatform(SettingsPlatform* platform) {
-    g_platform = platform;
-}
+void SetSettingsPlatform(SettingsPlatform* platform) { g_platform = platform; }
 
 // The extension is whatever follows the last '.' after the last '\' or ':'.
 // The path is UTF-16 text, so a double-byte character whose second byte is 5C
@@ -53,9 +49,7 @@ PathText GetIniFileName(const PathText& exePath) {
     return (dot ? exePath.substr(0, stop) : exePath) + L".INI";
 }
 
-PathText GetIniFileName() {
-    return GetIniFileName(Platform().ExecutablePath());
-}
+PathText GetIniFileName() { return GetIniFileName(Platform().ExecutablePath()); }
 
 MeterSettings LoadMeterSettings() {
     const PathText path = GetIniFileName();
@@ -77,9 +71,7 @@ void SaveFormPosition(int32_t left, int32_t top) {
     p.WriteString(kFormPosition, kY, IntToSettingText(top), path);
 }
 
-SetupSettings LoadSetupSettings() {
-    return ReadSetup(Platform(), GetIniFileName());
-}
+SetupSettings LoadSetupSettings() { return ReadSetup(Platform(), GetIniFileName()); }
 
 void SaveSetupSettings(const std::string& modeText, const std::string& intervalText,
                        const std::string& typeText) {
@@ -132,6 +124,4 @@ int32_t SettingTextToInt(const std::string& text) {
                                          : static_cast<uint32_t>(value));
 }
 
-std::string IntToSettingText(int32_t value) {
-    return std::to_string(value);
-}
+std::string IntToSettingText(int32_t value) { return std::to_string(value); }

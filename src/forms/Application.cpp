@@ -15,19 +15,18 @@ bool StartupShowIsMinimized() {
     GetStartupInfoW(&info);
     if (!(info.dwFlags & STARTF_USESHOWWINDOW)) return false;
     switch (info.wShowWindow) {
-    case SW_SHOWMINNOACTIVE:
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_FORCEMINIMIZE:
-        return true;
-    default:
-        return false;
+        case SW_SHOWMINNOACTIVE:
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_FORCEMINIMIZE: return true;
+        default: return false;
     }
 }
 
 void TApplication::Initialize(int iconId) {
     if (Handle()) return;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
     RegisterWindowClass(L"TApplication", nullptr, iconId);
     // A popup without size in the middle of the screen: never seen itself,
@@ -136,45 +135,43 @@ void TApplication::Shutdown() noexcept {
 
 LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SIZE:
-        // Every way of minimising or restoring ends here: our own calls, the
-        // taskbar entry, or another program's ShowWindow.
-        if (wParam == SIZE_MINIMIZED) {
-            minimized_ = true;
-            HideForms();
-        } else if (minimized_ && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
-            minimized_ = false;
-            ShowForms();
+        case WM_SIZE:
+            // Every way of minimising or restoring ends here: our own calls, the
+            // taskbar entry, or another program's ShowWindow.
+            if (wParam == SIZE_MINIMIZED) {
+                minimized_ = true;
+                HideForms();
+            } else if (minimized_ && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
+                minimized_ = false;
+                ShowForms();
+            }
+            return 0;
+        case WM_SETFOCUS: {
+            // The application window itself takes no input; hand it on.
+            TForm* active = lastActive_ && lastActive_->Visible() ? lastActive_ : mainForm_;
+            if (active && active->Visible() && !minimized_) SetFocus(active->Handle());
+            return 0;
         }
-        return 0;
-    case WM_SETFOCUS: {
-        // The application window itself takes no input; hand it on.
-        TForm* active = lastActive_ && lastActive_->Visible() ? lastActive_ : mainForm_;
-        if (active && active->Visible() && !minimized_) SetFocus(active->Handle());
-        return 0;
-    }
-    case WM_CLOSE:
-        // Close on the taskbar entry closes the main form.
-        if (mainForm_) {
-            mainForm_->Close();
-        } else {
-            Terminate();
-        }
-        return 0;
-    case WM_QUERYENDSESSION:
-        return TRUE;
-    case WM_ENDSESSION:
-        // Windows is going down: end now, by the same steps as a normal exit.
-        if (wParam) {
-            Shutdown();
-            Terminate();
-        }
-        return 0;
-    case WM_SETTINGCHANGE:
-        if (OnSettingChange) Guard([&] { OnSettingChange(); });
-        break;
-    default:
-        break;
+        case WM_CLOSE:
+            // Close on the taskbar entry closes the main form.
+            if (mainForm_) {
+                mainForm_->Close();
+            } else {
+                Terminate();
+            }
+            return 0;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            // Windows is going down: end now, by the same steps as a normal exit.
+            if (wParam) {
+                Shutdown();
+                Terminate();
+            }
+            return 0;
+        case WM_SETTINGCHANGE:
+            if (OnSettingChange) Guard([&] { OnSettingChange(); });
+            break;
+        default: break;
     }
     return DefaultProc(msg, wParam, lParam);
 }

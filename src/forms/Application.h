@@ -74,8 +74,8 @@ private:
     void ShowForms();
 
     std::string title_;
-    std::vector<Owned> owned_;     // in creation order
-    std::vector<TForm*> forms_;    // every live form
+    std::vector<Owned> owned_;   // in creation order
+    std::vector<TForm*> forms_;  // every live form
     TForm* mainForm_ = nullptr;
     TForm* lastActive_ = nullptr;
     bool minimized_ = false;

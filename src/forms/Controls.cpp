@@ -43,8 +43,8 @@ void TControl::CreateControl(DWORD exStyle, const wchar_t* className, const std:
     const UINT dpi = owner_.Dpi();
     CreateHandle(exStyle, className, text, WS_CHILD | WS_VISIBLE | style,
                  ScaleForDpi(bounds_.left, dpi), ScaleForDpi(bounds_.top, dpi),
-                 ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi),
-                 owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
+                 ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi), owner_.Handle(),
+                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
     SetPropW(Handle(), kControlProperty, this);
     owner_.AddControl(this);
 }
@@ -102,39 +102,34 @@ void TPanel::ApplyDpi(UINT dpi) {
 
 LRESULT TPanel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_NCCREATE:
-    case WM_SETTEXT: {
-        // Every change of the text, ours or another program's, comes here.
-        const LRESULT result = DefaultProc(msg, wParam, lParam);
-        const wchar_t* text = msg == WM_SETTEXT
-                                  ? reinterpret_cast<const wchar_t*>(lParam)
-                                  : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
-        shown_ = text ? text : L"";
-        caption_ = Narrow(shown_);
-        // Under Wine an invalidation and the WM_PAINT it brings are each a
-        // round trip to the server; drawing the new text at once, as the
-        // system's static does, is what a refresh costs. An update region
-        // left by an exposure still gets its WM_PAINT, which draws the same.
-        if (msg == WM_SETTEXT && (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) &&
-            IsWindowVisible(Handle())) {
-            if (HDC dc = GetDC(Handle())) {
-                Draw(dc);
-                ReleaseDC(Handle(), dc);
-                return result;
+        case WM_NCCREATE:
+        case WM_SETTEXT: {
+            // Every change of the text, ours or another program's, comes here.
+            const LRESULT result = DefaultProc(msg, wParam, lParam);
+            const wchar_t* text = msg == WM_SETTEXT
+                                      ? reinterpret_cast<const wchar_t*>(lParam)
+                                      : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
+            shown_ = text ? text : L"";
+            caption_ = Narrow(shown_);
+            // Under Wine an invalidation and the WM_PAINT it brings are each a
+            // round trip to the server; drawing the new text at once, as the
+            // system's static does, is what a refresh costs. An update region
+            // left by an exposure still gets its WM_PAINT, which draws the same.
+            if (msg == WM_SETTEXT && (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) &&
+                IsWindowVisible(Handle())) {
+                if (HDC dc = GetDC(Handle())) {
+                    Draw(dc);
+                    ReleaseDC(Handle(), dc);
+                    return result;
+                }
             }
+            InvalidateRect(Handle(), nullptr, FALSE);
+            return result;
         }
-        InvalidateRect(Handle(), nullptr, FALSE);
-        return result;
-    }
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT fills everything
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(font_.Handle());
-    default:
-        return DefaultProc(msg, wParam, lParam);
+        case WM_ERASEBKGND: return 1;  // WM_PAINT fills everything
+        case WM_PAINT: Paint(); return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.Handle());
+        default: return DefaultProc(msg, wParam, lParam);
     }
 }
 
@@ -157,9 +152,9 @@ void TPanel::Draw(HDC dc) {
     }
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     switch (spec_.alignment) {
-    case TAlignment::taLeftJustify: format |= DT_LEFT; break;
-    case TAlignment::taRightJustify: format |= DT_RIGHT; break;
-    case TAlignment::taCenter: format |= DT_CENTER; break;
+        case TAlignment::taLeftJustify: format |= DT_LEFT; break;
+        case TAlignment::taRightJustify: format |= DT_RIGHT; break;
+        case TAlignment::taCenter: format |= DT_CENTER; break;
     }
     HGDIOBJ oldFont = SelectObject(dc, font_.Handle() ? font_.Handle() : Owner().FontHandle());
     SetBkMode(dc, TRANSPARENT);
@@ -199,8 +194,8 @@ void TBitBtn::LoadGlyphs(UINT dpi) {
     const int factor = static_cast<int>((dpi + kDesignDpi / 2) / kDesignDpi);
     const int size = kGlyphSize * (factor > 0 ? factor : 1);
     auto load = [size](int id) {
-        return static_cast<HBITMAP>(LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(id),
-                                               IMAGE_BITMAP, size, size, 0));
+        return static_cast<HBITMAP>(
+            LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, size, size, 0));
     };
     HBITMAP normal = load(spec_.glyphId);
     HBITMAP gray = load(spec_.grayGlyphId);
@@ -392,15 +387,10 @@ void TLabel::ApplyDpi(UINT dpi) {
 
 LRESULT TLabel::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT fills everything
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(font_.Handle());
-    default:
-        return DefaultProc(msg, wParam, lParam);
+        case WM_ERASEBKGND: return 1;  // WM_PAINT fills everything
+        case WM_PAINT: Paint(); return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.Handle());
+        default: return DefaultProc(msg, wParam, lParam);
     }
 }
 

@@ -62,7 +62,7 @@ struct TPanelSpec {
     TColor color;
     TColor fontColor;
     TFontSpec font;
-    const char* hint;      // nullptr: none
+    const char* hint;  // nullptr: none
 };
 
 // A filled rectangle with an optional bevel and one line of text. The text
@@ -119,13 +119,13 @@ private:
 };
 
 struct TRadioGroupSpec {
-    int id;                // the group's frame; its items take the ids after it
+    int id;  // the group's frame; its items take the ids after it
     TBounds bounds;
     const char* caption;
     int columns;
     const char* const* items;
     int itemCount;
-    int itemIndex;         // selected as designed, -1: none
+    int itemIndex;  // selected as designed, -1: none
     bool enabled;
 };
 
@@ -198,7 +198,7 @@ private:
 
 struct TLabelSpec {
     int id;
-    TBounds bounds;        // left and top; the size follows the text
+    TBounds bounds;  // left and top; the size follows the text
     const char* caption;
     TColor fontColor;
     TFontSpec font;

@@ -16,7 +16,8 @@ constexpr int kHintInitialMs = 500;
 constexpr int kHintShownMs = 2500;
 
 HBRUSH ClassBrush(TColor color) {
-    if (color & kSystemColor) return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((color & 0xFF) + 1));
+    if (color & kSystemColor)
+        return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((color & 0xFF) + 1));
     return CreateSolidBrush(color);  // one per class, kept for the run
 }
 
@@ -29,8 +30,8 @@ int CenteredEdge(int screen, int size) {
 
 TForm::TForm(const TFormSpec& spec) : spec_(spec) {
     RegisterWindowClass(spec.className, ClassBrush(spec.color), spec.iconId);
-    CreateHandle(spec.exStyle, spec.className, L"", spec.style, spec.left, spec.top, spec.clientWidth,
-                 spec.clientHeight, Application.Handle(), nullptr);
+    CreateHandle(spec.exStyle, spec.className, L"", spec.style, spec.left, spec.top,
+                 spec.clientWidth, spec.clientHeight, Application.Handle(), nullptr);
     dpi_ = DpiForWindow(Handle());
     font_.Create(spec.font, dpi_);
     Resize();
@@ -175,59 +176,52 @@ void TForm::FocusControl() {
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_COMMAND:
-        if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
-            control->Command(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_COMMAND:
+            if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+                control->Command(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+                return 0;
+            }
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+                control->Scroll(LOWORD(wParam));
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (TControl* control = TControl::FromHandle(header->hwndFrom)) {
+                return control->Notify(header);
+            }
+            break;
+        }
+        case WM_CLOSE: Close(); return 0;
+        case WM_SYSCOMMAND:
+            // Minimising takes the whole program to its taskbar entry.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                Application.Minimize();
+                return 0;
+            }
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(Handle(), focus)) focus_ = focus;
+            } else {
+                Application.FormActivated(this);
+                FocusControl();
+            }
             return 0;
-        }
-        break;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
-            control->Scroll(LOWORD(wParam));
-            return 0;
-        }
-        break;
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (TControl* control = TControl::FromHandle(header->hwndFrom)) {
-            return control->Notify(header);
-        }
-        break;
-    }
-    case WM_CLOSE:
-        Close();
-        return 0;
-    case WM_SYSCOMMAND:
-        // Minimising takes the whole program to its taskbar entry.
-        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-            Application.Minimize();
-            return 0;
-        }
-        break;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(Handle(), focus)) focus_ = focus;
-        } else {
-            Application.FormActivated(this);
-            FocusControl();
-        }
-        return 0;
-    case WM_SETFOCUS:
-        FocusControl();
-        return 0;
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(wParam));
-        return 0;
-    case WM_SETCURSOR:
-        // Sent for the form and, through their default handling, for its
-        // controls, before the mouse message it announces: the tooltip made
-        // here subclasses the tools in time to see that very move.
-        if (!pendingHints_.empty()) AddPendingHints();
-        break;
-    default:
-        break;
+        case WM_SETFOCUS: FocusControl(); return 0;
+        case WM_DPICHANGED: ApplyDpi(HIWORD(wParam)); return 0;
+        case WM_SETCURSOR:
+            // Sent for the form and, through their default handling, for its
+            // controls, before the mouse message it announces: the tooltip made
+            // here subclasses the tools in time to see that very move.
+            if (!pendingHints_.empty()) AddPendingHints();
+            break;
+        default: break;
     }
     return DefaultProc(msg, wParam, lParam);
 }

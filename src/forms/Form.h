@@ -20,12 +20,12 @@ enum class TPosition {
 
 struct TFormSpec {
     const wchar_t* className;
-    int left, top;                   // designed place of the whole window, screen pixels
-    int clientWidth, clientHeight;   // 96-dpi pixels
+    int left, top;                  // designed place of the whole window, screen pixels
+    int clientWidth, clientHeight;  // 96-dpi pixels
     DWORD style;
-    TColor color;                    // background
-    TFontSpec font;                  // the form's own font, for controls without one
-    int iconId;                      // 0: none
+    TColor color;    // background
+    TFontSpec font;  // the form's own font, for controls without one
+    int iconId;      // 0: none
     DWORD exStyle = 0;
     TPosition position = TPosition::poDesigned;
 };

@@ -117,15 +117,9 @@ IconKind ProbeIcon(HWND box) {
 
 }  // namespace
 
-std::string Utf8(const std::wstring& s) {
-    return Convert(CP_UTF8, s);
-}
-std::string Cp932(const std::wstring& s) {
-    return Convert(932, s);
-}
-std::wstring FromCp932(const std::string& bytes) {
-    return Convert(932, bytes);
-}
+std::string Utf8(const std::wstring& s) { return Convert(CP_UTF8, s); }
+std::string Cp932(const std::wstring& s) { return Convert(932, s); }
+std::wstring FromCp932(const std::string& bytes) { return Convert(932, bytes); }
 
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs, DWORD stepMs) {
     ULONGLONG end = GetTickCount64() + timeoutMs;
@@ -149,9 +143,7 @@ std::wstring TextOf(HWND w) {
     return buf;
 }
 
-std::string TextCp932(HWND w) {
-    return Cp932(TextOf(w));
-}
+std::string TextCp932(HWND w) { return Cp932(TextOf(w)); }
 
 std::wstring ClassOf(HWND w) {
     wchar_t buf[256];
@@ -195,9 +187,7 @@ bool Click(HWND button) {
     return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r) != 0;
 }
 
-void PostClick(HWND button) {
-    PostMessageW(button, BM_CLICK, 0, 0);
-}
+void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 bool IsChecked(HWND button) {
     DWORD_PTR r = 0;
@@ -307,12 +297,8 @@ Program::~Program() {
         3000, 50);
 }
 
-std::wstring Program::ExePath() const {
-    return folder_ + L"\\Komorebi.exe";
-}
-std::wstring Program::IniPath() const {
-    return folder_ + L"\\Komorebi.INI";
-}
+std::wstring Program::ExePath() const { return folder_ + L"\\Komorebi.exe"; }
+std::wstring Program::IniPath() const { return folder_ + L"\\Komorebi.INI"; }
 
 void Program::WriteIni(const std::string& bytes) const {
     HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

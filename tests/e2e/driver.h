@@ -45,9 +45,7 @@ MEMORYSTATUSEX MemoryNow();
 
 enum class IconKind { Unknown, None, Stop, Information, Warning, Question, Other };
 const char* Name(IconKind k);
-inline std::ostream& operator<<(std::ostream& os, IconKind k) {
-    return os << Name(k);
-}
+inline std::ostream& operator<<(std::ostream& os, IconKind k) { return os << Name(k); }
 
 struct MessageBoxView {
     HWND hwnd = nullptr;

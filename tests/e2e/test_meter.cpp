@@ -92,9 +92,7 @@ void ExpectAt(HWND w, LONG left, LONG top) {
     EXPECT_EQ(r.top, top);
 }
 
-void ExpectCaption(HWND meter, const char* utf8) {
-    EXPECT_EQ(Utf8(TextOf(meter)), utf8);
-}
+void ExpectCaption(HWND meter, const char* utf8) { EXPECT_EQ(Utf8(TextOf(meter)), utf8); }
 
 void ExpectBytes(const Meter& m) {
     EXPECT_TRUE(BytesValue(TextOf(m.phys))) << "pnlPhys: \"" << Utf8(TextOf(m.phys)) << '"';

@@ -19,7 +19,7 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
         {"'abc' は整数ではありません", "'abc' は整数ではありません."},  // Japanese last
         {"タイマーを取得できません", "タイマーを取得できません."},
         {"設定を保存できません: 表", "設定を保存できません: 表."},  // 95 5C: trail byte '\'
-        {"ｱ", "ｱ."},                                               // half-width kana, one byte
+        {"ｱ", "ｱ."},                                                // half-width kana, one byte
         {"abc", "abc."},
         {"a/", "a/."},  // '/' is the first character above '.'
         {"Done.", "Done."},
@@ -46,8 +46,7 @@ TEST(Guard, ReportsWhatAHandlerThrowsAndGoesOn) {
     EXPECT_FALSE(Guard([] { throw std::runtime_error("broken"); }));
     EXPECT_TRUE(Guard([&] { after = 1; }));
     EXPECT_EQ(after, 1);
-    EXPECT_EQ(ReportedErrors(),
-              (std::vector<std::string>{"'x' は整数ではありません.", "broken."}));
+    EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"'x' は整数ではありません.", "broken."}));
 }
 
 // The real box, read back from inside while it is open.

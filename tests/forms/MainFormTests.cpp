@@ -46,8 +46,8 @@ protected:
 
     void Save(const char* x, const char* y, const char* mode, const char* interval,
               const char* type) {
-        settings.values = {{"X", x}, {"Y", y}, {"モード", mode}, {"間隔", interval},
-                           {"表示", type}};
+        settings.values = {
+            {"X", x}, {"Y", y}, {"モード", mode}, {"間隔", interval}, {"表示", type}};
     }
 
     FakeSettings settings;
@@ -105,10 +105,12 @@ TEST_F(MainForm, EachControlHasItsHintAfterHalfASecondForTwoAndAHalf) {
     form.Show();
     HWND hints = nullptr;
     // That very first move counts: the button's hint comes up.
-    ASSERT_TRUE(PointAt(form.bbtnSystem.Handle(), [&] {
-        hints = FindHintWindow(form.Handle());
-        return hints && IsWindowVisible(hints);
-    })) << "no hint shown, tooltip window " << hints;
+    ASSERT_TRUE(PointAt(form.bbtnSystem.Handle(),
+                        [&] {
+                            hints = FindHintWindow(form.Handle());
+                            return hints && IsWindowVisible(hints);
+                        }))
+        << "no hint shown, tooltip window " << hints;
     wchar_t shown[64] = {};
     TOOLINFOW current{};
     current.cbSize = sizeof current;
@@ -228,7 +230,7 @@ struct FailureRow {
     const char* type;
     int32_t left, top, dispMode;
     uint32_t interval_ms;
-    const char* tickPhys;     // what the next tick shows
+    const char* tickPhys;  // what the next tick shows
     const char* tickCaption;
 };
 
@@ -359,11 +361,11 @@ TEST(MeterTimerInterval, NeverBelowOneSecondExceptZero) {
         {0, 0u},
         {2147483, 2147483000u},
         {4294967, 4294967000u},
-        {-1, 4294966296u},               // wraps: about 49.7 days
-        {-2147483647 - 1, 0u},           // 2^31 x 1000 wraps to 0: stopped
-        {536870912, 0u},                 // 2^29 x 1000 wraps to 0: stopped
-        {4294968, 1000u},                // wraps to 704 ms: raised
-        {-4294967, 1000u},               // wraps to 296 ms: raised
+        {-1, 4294966296u},      // wraps: about 49.7 days
+        {-2147483647 - 1, 0u},  // 2^31 x 1000 wraps to 0: stopped
+        {536870912, 0u},        // 2^29 x 1000 wraps to 0: stopped
+        {4294968, 1000u},       // wraps to 704 ms: raised
+        {-4294967, 1000u},      // wraps to 296 ms: raised
         {2147483647, 4294966296u},
     };
     for (const auto& c : cases) {

@@ -91,9 +91,7 @@ protected:
         SendMessageW(ud.Handle(), WM_LBUTTONUP, 0, at);
     }
 
-    static bool Checked(HWND item) {
-        return SendMessageW(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    }
+    static bool Checked(HWND item) { return SendMessageW(item, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
     static Shown Read(TfrmSetup& form) {
         return Shown{form.rgMode.ItemIndex(), form.udSec.Position(), form.pnlSec.Caption(),
@@ -286,10 +284,12 @@ TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
     EXPECT_EQ(FindHintWindow(form.Handle()), nullptr);
     form.Show();
     HWND hints = nullptr;
-    ASSERT_TRUE(PointAt(form.bbtnReturn.Handle(), [&] {
-        hints = FindHintWindow(form.Handle());
-        return hints && IsWindowVisible(hints);
-    })) << "no hint shown, tooltip window " << hints;
+    ASSERT_TRUE(PointAt(form.bbtnReturn.Handle(),
+                        [&] {
+                            hints = FindHintWindow(form.Handle());
+                            return hints && IsWindowVisible(hints);
+                        }))
+        << "no hint shown, tooltip window " << hints;
     wchar_t shown[64] = {};
     TOOLINFOW current{};
     current.cbSize = sizeof current;
@@ -317,8 +317,8 @@ TEST_F(SetupForm, ItemIndexIsClampedToTheItems) {
     TRadioGroup& group = Dialog().rgMode;
     const struct {
         int32_t set, is;
-    } cases[] = {{1, 1}, {-1, -1}, {0, 0}, {2, 1}, {-2, -1}, {INT32_MAX, 1}, {0, 0},
-                 {INT32_MIN, -1}, {7, 1}};
+    } cases[] = {{1, 1},         {-1, -1}, {0, 0},          {2, 1}, {-2, -1},
+                 {INT32_MAX, 1}, {0, 0},   {INT32_MIN, -1}, {7, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
         group.SetItemIndex(c.set);
@@ -361,9 +361,9 @@ TEST_F(SetupForm, FocusOnAnItemOfAGroupWithNoneSelectedSelectsNothing) {
 // ---- The up-down and the interval panel
 
 struct ArrowCase {
-    const char* saved;     // 間隔 in the file
-    bool right;            // the arrow pressed
-    int16_t position;      // afterwards
+    const char* saved;  // 間隔 in the file
+    bool right;         // the arrow pressed
+    int16_t position;   // afterwards
     const char* panel;
     bool clicked;
     TUDBtnType button;
@@ -438,10 +438,10 @@ TEST_F(SetupForm, ShowLoadsTheSavedTextsIntoTheControls) {
     const LoadCase cases[] = {
         {"1", "007", "0", {1, 7, "007", 0}},
         {"0", "$1F", "1", {0, 31, "$1F", 1}},
-        {"0", "65537", "1", {0, 1, "65537", 1}},      // low 16 bits: 1
-        {"0", "65566", "1", {0, 30, "65566", 1}},     // low 16 bits: 30
-        {"0", "-65506", "1", {0, 30, "-65506", 1}},   // low 16 bits: 30
-        {"0", "70000", "1", {0, 60, "70000", 1}},     // 4464, held at 60
+        {"0", "65537", "1", {0, 1, "65537", 1}},     // low 16 bits: 1
+        {"0", "65566", "1", {0, 30, "65566", 1}},    // low 16 bits: 30
+        {"0", "-65506", "1", {0, 30, "-65506", 1}},  // low 16 bits: 30
+        {"0", "70000", "1", {0, 60, "70000", 1}},    // 4464, held at 60
         {"0", "100", "1", {0, 60, "100", 1}},
         {"0", "0", "1", {0, 1, "0", 1}},
         {"0", "-5", "1", {0, 1, "-5", 1}},
@@ -621,10 +621,10 @@ TEST_F(SetupForm, ASetStoresTheShownTextsAndAppliesTheControls) {
 
         PressSet(form);
         EXPECT_TRUE(ReportedErrors().empty());
-        EXPECT_EQ(settings.log, (std::vector<std::string>{
-                                    std::string("write モード=") + c.stored[0],
-                                    std::string("write 間隔=") + c.stored[1],
-                                    std::string("write 表示=") + c.stored[2]}));
+        EXPECT_EQ(settings.log,
+                  (std::vector<std::string>{std::string("write モード=") + c.stored[0],
+                                            std::string("write 間隔=") + c.stored[1],
+                                            std::string("write 表示=") + c.stored[2]}));
         EXPECT_EQ(DispMode, c.dispMode);
         EXPECT_EQ(DispType, c.dispType);
         EXPECT_EQ(Meter().Timer.Interval(), c.interval_ms);
@@ -643,8 +643,8 @@ TEST_F(SetupForm, ASetShowsTheNewChoiceAtOnceAndStoresTheSteppedInterval) {
     settings.log.clear();
 
     PressSet(form);
-    EXPECT_EQ(settings.log, (std::vector<std::string>{"write モード=1", "write 間隔=3",
-                                                      "write 表示=1"}));
+    EXPECT_EQ(settings.log,
+              (std::vector<std::string>{"write モード=1", "write 間隔=3", "write 表示=1"}));
     EXPECT_EQ(Meter().Caption(), "空き");
     EXPECT_EQ(Meter().pnlPhys.Caption(), kFreePhysMB);
     EXPECT_EQ(Meter().Timer.Interval(), 3000u);
@@ -703,8 +703,8 @@ TEST_F(SetupForm, ARefusedTimerEndsTheSetAfterTheFileWasWritten) {
     PressSet(form);
     RecordTimers::refuse = false;
     EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"タイマーを取得できません."});
-    EXPECT_EQ(settings.log, (std::vector<std::string>{"write モード=1", "write 間隔=3",
-                                                      "write 表示=0"}));
+    EXPECT_EQ(settings.log,
+              (std::vector<std::string>{"write モード=1", "write 間隔=3", "write 表示=0"}));
     EXPECT_FALSE(Meter().Timer.Armed());
     EXPECT_EQ(DispMode, 0);
     EXPECT_EQ(Meter().Caption(), "old");

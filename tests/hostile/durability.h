@@ -11,12 +11,8 @@ constexpr int kSections = 4;
 constexpr int kKeysPerSection = 50;
 constexpr int kKeys = kSections * kKeysPerSection;
 
-inline std::string Section(int key) {
-    return "区画" + std::to_string(key / kKeysPerSection);
-}
-inline std::string Key(int key) {
-    return "キー" + std::to_string(key % kKeysPerSection);
-}
+inline std::string Section(int key) { return "区画" + std::to_string(key / kKeysPerSection); }
+inline std::string Key(int key) { return "キー" + std::to_string(key % kKeysPerSection); }
 
 // The file's exact bytes when key k holds values[k]: the layout the engine
 // keeps, since it only ever replaces a value in place.

@@ -29,9 +29,7 @@ using namespace hostile;
 constexpr std::size_t kPrivateTolerance = 256 * 1024;
 
 std::vector<std::string> g_errors;
-void RecordError(const std::string& text) {
-    g_errors.push_back(text);
-}
+void RecordError(const std::string& text) { g_errors.push_back(text); }
 
 // The meter's settings, kept here instead of a file.
 class MemorySettings : public SettingsPlatform {
