@@ -81,12 +81,12 @@ void TControl::ApplyDpi(UINT dpi) {
 
 // ---- TPanel
 
-TPanel::TPanel(TForm& owner, const TPanelSpec& spec)
-    : TControl(owner, spec.id, spec.bounds), spec_(spec) {
+TPanel::TPanel(TForm& owner, const TPanelSpec& design)
+    : TControl(owner, design.id, design.bounds), spec_(design) {
     RegisterWindowClass(L"TPanel", nullptr);
-    font_.Create(spec.font, owner.Dpi());
-    CreateControl(0, L"TPanel", Widen(spec.caption ? spec.caption : ""), 0);
-    SetHint(spec.hint);
+    font_.Create(design.font, owner.Dpi());
+    CreateControl(0, L"TPanel", Widen(design.caption ? design.caption : ""), 0);
+    SetHint(design.hint);
 }
 
 void TPanel::SetCaption(const std::string& caption) {
@@ -165,13 +165,13 @@ void TPanel::Draw(HDC dc) {
 
 // ---- TBitBtn
 
-TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& spec)
-    : TControl(owner, spec.id, spec.bounds), spec_(spec) {
+TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& design)
+    : TControl(owner, design.id, design.bounds), spec_(design) {
     // No WM_SETFONT: the button shows no text, and a font it was given
     // would be realised at its first paint only to draw nothing.
     CreateControl(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
     LoadGlyphs(owner.Dpi());
-    SetHint(spec.hint);
+    SetHint(design.hint);
 }
 
 TBitBtn::~TBitBtn() {
@@ -217,24 +217,24 @@ void TBitBtn::LoadGlyphs(UINT dpi) {
 
 // ---- TRadioGroup
 
-TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& spec)
-    : TControl(owner, spec.id, spec.bounds), spec_(spec) {
+TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& design)
+    : TControl(owner, design.id, design.bounds), spec_(design) {
     const WPARAM font = reinterpret_cast<WPARAM>(owner.FontHandle());
-    CreateControl(0, WC_BUTTONW, Widen(spec.caption), BS_GROUPBOX | WS_GROUP);
+    CreateControl(0, WC_BUTTONW, Widen(design.caption), BS_GROUPBOX | WS_GROUP);
     SendMessageW(Handle(), WM_SETFONT, font, FALSE);
-    for (int i = 0; i < spec.itemCount; ++i) {
+    for (int i = 0; i < design.itemCount; ++i) {
         // The first item opens the group that the dialog manager's arrow keys
         // and the auto radio buttons stay within; the next control opens the
         // next group.
-        HWND item = CreateItemWindow(WC_BUTTONW, Widen(spec.items[i]),
-                                     BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), spec.id + 1 + i,
-                                     ItemBounds(i));
+        HWND item = CreateItemWindow(WC_BUTTONW, Widen(design.items[i]),
+                                     BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+                                     design.id + 1 + i, ItemBounds(i));
         items_.push_back(item);
         SendMessageW(item, WM_SETFONT, font, FALSE);
     }
-    SetItemIndex(spec.itemIndex);
+    SetItemIndex(design.itemIndex);
     UpdateTabStop();
-    SetEnabled(spec.enabled);
+    SetEnabled(design.enabled);
 }
 
 TRadioGroup::~TRadioGroup() {
@@ -310,17 +310,17 @@ void TRadioGroup::ApplyDpi(UINT dpi) {
 
 // ---- TUpDown
 
-TUpDown::TUpDown(TForm& owner, const TUpDownSpec& spec)
-    : TControl(owner, spec.id, spec.bounds), spec_(spec), shown_(spec.position) {
+TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)
+    : TControl(owner, design.id, design.bounds), spec_(design), shown_(design.position) {
     // No UDS_SETBUDDYINT or UDS_AUTOBUDDY: the form shows the number itself.
     CreateControl(0, UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
-    SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(spec.min),
-                 static_cast<LPARAM>(spec.max));
+    SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(design.min),
+                 static_cast<LPARAM>(design.max));
     // The system speeds up a held arrow by default; one entry from 0 s on
     // keeps every step at 1.
     UDACCEL accel{0, 1};
     SendMessageW(Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
-    SetPosition(spec.position);
+    SetPosition(design.position);
 }
 
 int16_t TUpDown::Position() const {
@@ -346,10 +346,10 @@ void TUpDown::Scroll(WORD code) {
 
 // ---- TLabel
 
-TLabel::TLabel(TForm& owner, const TLabelSpec& spec)
-    : TControl(owner, spec.id, spec.bounds), spec_(spec), caption_(spec.caption) {
+TLabel::TLabel(TForm& owner, const TLabelSpec& design)
+    : TControl(owner, design.id, design.bounds), spec_(design), caption_(design.caption) {
     RegisterWindowClass(L"TLabel", nullptr);
-    font_.Create(spec.font, owner.Dpi());
+    font_.Create(design.font, owner.Dpi());
     CreateControl(0, L"TLabel", Widen(caption_), WS_GROUP);
     // Measuring realises the font, which a form that is never shown does
     // not need: until its first show the label keeps its designed bounds.

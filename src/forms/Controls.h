@@ -70,7 +70,7 @@ struct TPanelSpec {
 // its left end.
 class TPanel : public TControl {
 public:
-    TPanel(TForm& owner, const TPanelSpec& spec);
+    TPanel(TForm& owner, const TPanelSpec& design);
 
     const std::string& Caption() const { return caption_; }
     // Repaints only when the text changes.
@@ -103,7 +103,7 @@ struct TBitBtnSpec {
 // A push button without text and with a centred picture.
 class TBitBtn : public TControl {
 public:
-    TBitBtn(TForm& owner, const TBitBtnSpec& spec);
+    TBitBtn(TForm& owner, const TBitBtnSpec& design);
     ~TBitBtn() override;
 
     TNotifyEvent OnClick;
@@ -135,7 +135,7 @@ struct TRadioGroupSpec {
 // and the items use the form's font.
 class TRadioGroup : public TControl {
 public:
-    TRadioGroup(TForm& owner, const TRadioGroupSpec& spec);
+    TRadioGroup(TForm& owner, const TRadioGroupSpec& design);
     ~TRadioGroup() override;
 
     // -1: no item selected.
@@ -176,7 +176,7 @@ struct TUpDownSpec {
 // right increases), no buddy, no wrap, steps of 1 without acceleration.
 class TUpDown : public TControl {
 public:
-    TUpDown(TForm& owner, const TUpDownSpec& spec);
+    TUpDown(TForm& owner, const TUpDownSpec& design);
 
     // Runs after each step by the user that changed the position; Position()
     // is the new one by then. A step at either end of the range runs nothing.
@@ -208,7 +208,7 @@ struct TLabelSpec {
 // form has been shown (before that it has its designed bounds).
 class TLabel : public TControl {
 public:
-    TLabel(TForm& owner, const TLabelSpec& spec);
+    TLabel(TForm& owner, const TLabelSpec& design);
 
     const std::string& Caption() const { return caption_; }
     void ApplyDpi(UINT dpi) override;

@@ -28,12 +28,12 @@ int CenteredEdge(int screen, int size) {
     return edge > 0 ? edge : 0;
 }
 
-TForm::TForm(const TFormSpec& spec) : spec_(spec) {
-    RegisterWindowClass(spec.className, ClassBrush(spec.color), spec.iconId);
-    CreateHandle(spec.exStyle, spec.className, L"", spec.style, spec.left, spec.top,
-                 spec.clientWidth, spec.clientHeight, Application.Handle(), nullptr);
+TForm::TForm(const TFormSpec& design) : spec_(design) {
+    RegisterWindowClass(design.className, ClassBrush(design.color), design.iconId);
+    CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
+                 design.clientWidth, design.clientHeight, Application.Handle(), nullptr);
     dpi_ = DpiForWindow(Handle());
-    font_.Create(spec.font, dpi_);
+    font_.Create(design.font, dpi_);
     Resize();
     Application.AddForm(this);
 }

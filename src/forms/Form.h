@@ -36,7 +36,7 @@ int CenteredEdge(int screen, int size);
 
 class TForm : public TWindow {
 public:
-    explicit TForm(const TFormSpec& spec);
+    explicit TForm(const TFormSpec& design);
     ~TForm() override;
 
     TNotifyEvent OnShow;
@@ -54,7 +54,7 @@ public:
     // Shown as far as the program is concerned: also while the minimise has
     // taken the window off the screen.
     bool Visible() const { return visible_; }
-    // From hidden: OnShow, then (the first time) placed by the spec's
+    // From hidden: OnShow, then (the first time) placed by the design's
     // position, then on the screen (unless the program is minimised; then at
     // the restore). Already shown: brought to the front, nothing else.
     void Show();

@@ -15,16 +15,16 @@ TFont::~TFont() {
     if (handle_) DeleteObject(handle_);
 }
 
-void TFont::Create(const TFontSpec& spec, UINT dpi) {
+void TFont::Create(const TFontSpec& design, UINT dpi) {
     LOGFONTW lf{};
-    lf.lfHeight = -ScaleForDpi(spec.height, dpi);  // negative: character height
-    lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfHeight = -ScaleForDpi(design.height, dpi);  // negative: character height
+    lf.lfWeight = design.bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = SHIFTJIS_CHARSET;
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = Widen(spec.face);
+    const std::wstring face = Widen(design.face);
     face.copy(lf.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
     HFONT font = CreateFontIndirectW(&lf);
     if (!font) return;  // keep the old one rather than none

@@ -34,7 +34,7 @@ public:
     TFont& operator=(const TFont&) = delete;
     ~TFont();
     // Builds the font for dpi, replacing the one held.
-    void Create(const TFontSpec& spec, UINT dpi);
+    void Create(const TFontSpec& design, UINT dpi);
     HFONT Handle() const { return handle_; }
 
 private:
