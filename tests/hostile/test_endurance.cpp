@@ -108,6 +108,11 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     Application.ShowMainForm();
     ASSERT_TRUE(IsWindowVisible(frmMain->Handle()));
     frmMain->Timer.SetInterval(0);  // only our calls refresh
+    // The pointer's first visit makes the hint window once; make it now, so a
+    // visit during the count (the pointer may rest where the window is) is not
+    // taken for growth.
+    SendMessageW(frmMain->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(frmMain->Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 
     // Every refresh changes both figures (bytes and megabytes in turn), and
     // every 64th the caption (a caption write costs Wine milliseconds), so
