@@ -3,12 +3,15 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Usub.h"
+#include "forms/Text.h"
 #include "platform/Exception.h"
 #include "settings.h"
 
@@ -103,4 +106,37 @@ bool PointAt(HWND window, Done done, double seconds = 5) {
         if (GetTickCount64() >= deadline) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
+}
+
+// Points at tool and waits for its form's hint window to come up: that
+// window, or nullptr if it never showed.
+inline HWND ShowHintOf(HWND form, HWND tool) {
+    HWND hints = nullptr;
+    const bool shown = PointAt(tool, [&] {
+        hints = FindHintWindow(form);
+        return hints && IsWindowVisible(hints);
+    });
+    return shown ? hints : nullptr;
+}
+
+// The tool the hint window shows now and its text; id 0 if it shows none.
+inline std::pair<UINT_PTR, std::string> CurrentHint(HWND hints) {
+    wchar_t shown[64] = {};
+    TOOLINFOW current{};
+    current.cbSize = sizeof current;
+    current.lpszText = shown;
+    if (!SendMessageW(hints, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current))) return {};
+    return {current.uId, Narrow(shown)};
+}
+
+// The hint text registered for one of the form's tools.
+inline std::string HintText(HWND hints, HWND form, HWND tool) {
+    wchar_t text[64] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = form;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = text;
+    SendMessageW(hints, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
+    return Narrow(text);
 }

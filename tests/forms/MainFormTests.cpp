@@ -103,21 +103,13 @@ TEST_F(MainForm, EachControlHasItsHintAfterHalfASecondForTwoAndAHalf) {
     // The tooltip window is made when the pointer first comes over the form.
     EXPECT_EQ(FindHintWindow(form.Handle()), nullptr);
     form.Show();
-    HWND hints = nullptr;
     // That very first move counts: the button's hint comes up.
-    ASSERT_TRUE(PointAt(form.bbtnSystem.Handle(),
-                        [&] {
-                            hints = FindHintWindow(form.Handle());
-                            return hints && IsWindowVisible(hints);
-                        }))
-        << "no hint shown, tooltip window " << hints;
-    wchar_t shown[64] = {};
-    TOOLINFOW current{};
-    current.cbSize = sizeof current;
-    current.lpszText = shown;
-    ASSERT_TRUE(SendMessageW(hints, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current)));
-    EXPECT_EQ(current.uId, reinterpret_cast<UINT_PTR>(form.bbtnSystem.Handle()));
-    EXPECT_EQ(Narrow(shown), "システム");
+    const HWND hints = ShowHintOf(form.Handle(), form.bbtnSystem.Handle());
+    ASSERT_NE(hints, nullptr) << "no hint shown";
+    const auto current = CurrentHint(hints);
+    ASSERT_NE(current.first, 0u);
+    EXPECT_EQ(current.first, reinterpret_cast<UINT_PTR>(form.bbtnSystem.Handle()));
+    EXPECT_EQ(current.second, "システム");
     EXPECT_EQ(SendMessageW(hints, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
     EXPECT_EQ(SendMessageW(hints, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
     EXPECT_EQ(SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0), 3);
@@ -126,14 +118,7 @@ TEST_F(MainForm, EachControlHasItsHintAfterHalfASecondForTwoAndAHalf) {
                                                   {form.pnlPhys.Handle(), "物理メモリ"},
                                                   {form.pnlVirtual.Handle(), "仮想メモリ"}};
     for (const auto& tool : tools) {
-        wchar_t text[64] = {};
-        TOOLINFOW info{};
-        info.cbSize = sizeof info;
-        info.hwnd = form.Handle();
-        info.uId = reinterpret_cast<UINT_PTR>(tool.first);
-        info.lpszText = text;
-        SendMessageW(hints, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
-        EXPECT_EQ(Narrow(text), tool.second);
+        EXPECT_EQ(HintText(hints, form.Handle(), tool.first), tool.second);
     }
 }
 

@@ -283,31 +283,16 @@ TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
     TfrmSetup& form = Dialog();
     EXPECT_EQ(FindHintWindow(form.Handle()), nullptr);
     form.Show();
-    HWND hints = nullptr;
-    ASSERT_TRUE(PointAt(form.bbtnReturn.Handle(),
-                        [&] {
-                            hints = FindHintWindow(form.Handle());
-                            return hints && IsWindowVisible(hints);
-                        }))
-        << "no hint shown, tooltip window " << hints;
-    wchar_t shown[64] = {};
-    TOOLINFOW current{};
-    current.cbSize = sizeof current;
-    current.lpszText = shown;
-    ASSERT_TRUE(SendMessageW(hints, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current)));
-    EXPECT_EQ(Narrow(shown), "フォームを閉じる");
+    const HWND hints = ShowHintOf(form.Handle(), form.bbtnReturn.Handle());
+    ASSERT_NE(hints, nullptr) << "no hint shown";
+    const auto current = CurrentHint(hints);
+    ASSERT_NE(current.first, 0u);
+    EXPECT_EQ(current.second, "フォームを閉じる");
     EXPECT_EQ(SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0), 2);
     const std::pair<HWND, const char*> tools[] = {{form.bbtnSet.Handle(), "設定"},
                                                   {form.bbtnReturn.Handle(), "フォームを閉じる"}};
     for (const auto& tool : tools) {
-        wchar_t text[64] = {};
-        TOOLINFOW info{};
-        info.cbSize = sizeof info;
-        info.hwnd = form.Handle();
-        info.uId = reinterpret_cast<UINT_PTR>(tool.first);
-        info.lpszText = text;
-        SendMessageW(hints, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&info));
-        EXPECT_EQ(Narrow(text), tool.second);
+        EXPECT_EQ(HintText(hints, form.Handle(), tool.first), tool.second);
     }
 }
 
