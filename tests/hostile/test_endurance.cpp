@@ -108,9 +108,13 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     Application.ShowMainForm();
     ASSERT_TRUE(IsWindowVisible(frmMain->Handle()));
     frmMain->Timer.SetInterval(0);  // only our calls refresh
-    // The pointer's first visit makes the hint window once; make it now, so a
-    // visit during the count (the pointer may rest where the window is) is not
-    // taken for growth.
+    // Other tests leave the pointer where they pointed, maybe where the meter
+    // now is: a hint coming up during the count would read as growth. The
+    // pointer goes away from the meter, and the hint window, made on the
+    // pointer's first visit, is made now.
+    RECT meter{};
+    GetWindowRect(frmMain->Handle(), &meter);
+    SetCursorPos(meter.right + 200, meter.bottom + 200);
     SendMessageW(frmMain->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(frmMain->Handle()),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 
