@@ -135,13 +135,16 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     const DWORD t0 = GetTickCount();
     for (int i = 0; i < n; ++i) refresh(i);
     const DWORD ms = GetTickCount() - t0;
+    // Read once, before any failure report allocates.
+    const unsigned gdi1 = GdiObjects(), user1 = UserObjects();
+    const std::size_t private1 = PrivateBytes();
     std::printf(
         "%d refreshes in %lu ms (%.1f us each); GDI %u -> %u, USER %u -> %u, private %zu -> %zu\n",
-        n, ms, 1000.0 * ms / n, gdi0, GdiObjects(), user0, UserObjects(), private0, PrivateBytes());
+        n, ms, 1000.0 * ms / n, gdi0, gdi1, user0, user1, private0, private1);
 
-    EXPECT_LE(GdiObjects(), gdi0);
-    EXPECT_LE(UserObjects(), user0);
-    EXPECT_LE(PrivateBytes(), private0 + kPrivateTolerance);
+    EXPECT_LE(gdi1, gdi0);
+    EXPECT_LE(user1, user0);
+    EXPECT_LE(private1, private0 + kPrivateTolerance);
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();
     // The last refresh (odd: megabytes) is what the panels show.
     refresh(1);
