@@ -29,6 +29,16 @@ bool EndsWith(const std::wstring& s, const std::wstring& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Dismisses the program's error box, if one is up, keeping its text in box.
+void DismissBox(Program& p, std::wstring* box) {
+    if (HWND b = p.FindTop(kBoxClass, true)) {
+        MessageBoxView v = ReadMessageBox(b);
+        if (box) *box = v.text;
+        PostClick(FindControl(b, IDOK));
+        WaitUntil([&] { return !IsWindow(b); }, 5000);
+    }
+}
+
 // Starts the program and waits for the visible meter with figures; an error
 // box that comes first is read into *box (if given) and dismissed.
 Shown StartAndWait(Program& p, std::wstring* box = nullptr) {
@@ -37,12 +47,7 @@ Shown StartAndWait(Program& p, std::wstring* box = nullptr) {
     Shown s;
     WaitUntil(
         [&] {
-            if (HWND b = p.FindTop(kBoxClass, true)) {
-                MessageBoxView v = ReadMessageBox(b);
-                if (box) *box = v.text;
-                PostClick(FindControl(b, IDOK));
-                WaitUntil([&] { return !IsWindow(b); }, 5000);
-            }
+            DismissBox(p, box);
             s.meter = p.FindTop(kMeterClass, true);
             if (s.meter) {
                 HWND phys = FindControl(s.meter, kIdPhys);
@@ -65,12 +70,7 @@ void CloseAndExpectExit0(Program& p, HWND meter, std::wstring* box = nullptr) {
     PostMessageW(meter, WM_CLOSE, 0, 0);
     const bool ended = WaitUntil(
         [&] {
-            if (HWND b = p.FindTop(kBoxClass, true)) {
-                MessageBoxView v = ReadMessageBox(b);
-                if (box) *box = v.text;
-                PostClick(FindControl(b, IDOK));
-                WaitUntil([&] { return !IsWindow(b); }, 5000);
-            }
+            DismissBox(p, box);
             return !p.Running();
         },
         30000, 10);
