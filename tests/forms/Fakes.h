@@ -70,21 +70,23 @@ struct RecordTimers {
     ~RecordTimers();
 };
 
+// EnumThreadWindows' callback of FindHintWindow: a named CALLBACK function,
+// since a lambda does not convert to the __stdcall WNDENUMPROC of 32-bit
+// Windows.
+inline BOOL CALLBACK FindHintWindowOf(HWND hwnd, LPARAM param) {
+    auto* f = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+    wchar_t cls[32];
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) == L"tooltips_class32" && GetWindow(hwnd, GW_OWNER) == f->first) {
+        f->second = hwnd;
+    }
+    return TRUE;
+}
+
 // The tooltip window owned by a form, or nullptr while it has none.
 inline HWND FindHintWindow(HWND form) {
     std::pair<HWND, HWND> found{form, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* f = reinterpret_cast<std::pair<HWND, HWND>*>(param);
-            wchar_t cls[32];
-            GetClassNameW(hwnd, cls, 32);
-            if (std::wstring(cls) == L"tooltips_class32" && GetWindow(hwnd, GW_OWNER) == f->first) {
-                f->second = hwnd;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), FindHintWindowOf, reinterpret_cast<LPARAM>(&found));
     return found.second;
 }
 
