@@ -2,40 +2,10 @@
 
 #include <psapi.h>
 
-// mingw's NtCurrentTeb reads the segment register through a zero-length
-// array, which gcc takes for an out-of-bounds read.
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-
 #include <cstdint>
 
 namespace hostile {
 namespace {
-
-// One entry of Wine's GDI handle table (the PEB's GdiSharedHandleTable);
-// Wine lays it out with 64-bit fields in 32-bit and 64-bit processes alike.
-struct WineGdiEntry {
-    uint64_t object;
-    uint32_t owner;
-    uint16_t unique;
-    uint8_t type;  // 0: free
-    uint8_t flags;
-    uint64_t user;
-};
-constexpr unsigned kGdiTableSize = 0x10000;
-
-const WineGdiEntry* WineGdiTable() {
-    // The PEB's GdiSharedHandleTable, at its place in either bitness.
-    const char* teb = reinterpret_cast<const char*>(NtCurrentTeb());
-#if defined(_WIN64)
-    const char* peb = *reinterpret_cast<const char* const*>(teb + 0x60);
-    return *reinterpret_cast<const WineGdiEntry* const*>(peb + 0xF8);
-#else
-    const char* peb = *reinterpret_cast<const char* const*>(teb + 0x30);
-    return *reinterpret_cast<const WineGdiEntry* const*>(peb + 0x94);
-#endif
-}
 
 BOOL CALLBACK CountOne(HWND, LPARAM p) {
     ++*reinterpret_cast<unsigned*>(p);
@@ -57,9 +27,15 @@ bool UnderWine() {
 
 unsigned GdiObjects() {
     if (!UnderWine()) return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const WineGdiEntry* table = WineGdiTable();
+    // Wine keeps a process's GDI objects in one table of 65536 entries and
+    // takes a handle whose upper word is 0 for whatever lives at that index.
+    // Asking the type of each index counts the live objects through gdi32
+    // itself, in 32-bit and 64-bit processes alike: the table's address in
+    // the PEB is not filled in by every Wine (Debian's 32-bit 8.0 leaves it
+    // NULL).
     unsigned n = 0;
-    for (unsigned i = 0; table && i < kGdiTableSize; ++i) n += table[i].type != 0;
+    for (std::uintptr_t i = 1; i < 0x10000; ++i)
+        n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) != 0;
     return n;
 }
 

@@ -13,6 +13,8 @@
 namespace hostile {
 
 bool UnderWine();
+// 0 only where neither Windows nor Wine lets us count: tests that need the
+// count skip there rather than pass having seen nothing.
 unsigned GdiObjects();
 unsigned UserObjects();
 std::size_t PrivateBytes();
