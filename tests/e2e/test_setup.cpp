@@ -62,6 +62,13 @@ struct Running {
     }
 };
 
+// The key as the program's message loop gets it, at the control with the
+// focus; no foreground window is needed.
+void PressEsc(HWND control) {
+    PostMessageW(control, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(control, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+}
+
 #define ASSERT_RUNNING(r)                                                 \
     ASSERT_NE((r).meter, nullptr) << "no visible meter window";           \
     ASSERT_NE((r).setup, nullptr) << "no settings dialog after start-up"; \
@@ -166,10 +173,11 @@ TEST(Setup, ABadSavedIntervalShowsTheErrorBoxBeforeTheDialog) {
 }
 
 TEST(Setup, EditsHiddenWithoutASetAreNotStoredAndTheNextShowingShowsTheFile) {
+    enum class Way { ReturnButton, CloseBox, Esc };
     const struct {
         const char* how;
-        bool returnButton;
-    } ways[] = {{"return button", true}, {"close box", false}};
+        Way way;
+    } ways[] = {{"return button", Way::ReturnButton}, {"close box", Way::CloseBox}, {"Esc", Way::Esc}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         const std::string ini = Position(10, 20) + Settings("0", "5", "1");
@@ -180,16 +188,24 @@ TEST(Setup, EditsHiddenWithoutASetAreNotStoredAndTheNextShowingShowsTheFile) {
         ASSERT_TRUE(PressArrow(r.Dialog(kIdUpDown), true));
         ASSERT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "6");
 
-        if (way.returnButton) {
-            ASSERT_TRUE(Click(r.Dialog(kIdReturn)));
-        } else {
-            PostMessageW(r.setup, WM_SYSCOMMAND, SC_CLOSE, 0);
+        switch (way.way) {
+            case Way::ReturnButton: ASSERT_TRUE(Click(r.Dialog(kIdReturn))); break;
+            case Way::CloseBox: PostMessageW(r.setup, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+            case Way::Esc: PressEsc(r.Dialog(kIdModeFree)); break;
         }
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(r.setup); }, 5000)) << "not hidden";
         EXPECT_TRUE(r.p.Running());
         EXPECT_TRUE(IsWindowVisible(r.meter));
         EXPECT_EQ(Utf8(TextOf(r.meter)), u8"使用") << "the edits were applied";
         ExpectIni(r.p, ini);
+
+        if (way.way == Way::Esc) {
+            // On the meter Esc does nothing: it is no dialog to close.
+            PressEsc(FindControl(r.meter, kIdSystem));
+            Sleep(300);
+            EXPECT_TRUE(r.p.Running());
+            EXPECT_TRUE(IsWindowVisible(r.meter));
+        }
 
         ASSERT_TRUE(r.PressSystem());
         ASSERT_TRUE(r.DialogShown());
