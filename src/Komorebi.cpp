@@ -5,7 +5,7 @@
 #include "USetup.h"
 #include "Usub.h"
 #include "forms/Application.h"
-#include "forms/ErrorBox.h"
+#include "forms/Guard.h"
 #include "platform/Locale.h"
 #include "platform/MemoryStatus.h"
 #include "resource.h"

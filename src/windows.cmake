@@ -8,6 +8,7 @@ add_library(komorebi_forms STATIC
   forms/ErrorBox.cpp
   forms/Form.cpp
   forms/Graphics.cpp
+  forms/Guard.cpp
   forms/Text.cpp
   forms/Timer.cpp
   forms/Window.cpp

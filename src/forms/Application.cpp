@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "forms/ErrorBox.h"
+#include "forms/Guard.h"
 #include "forms/Text.h"
 
 TApplication Application;
@@ -36,10 +37,12 @@ void TApplication::Initialize(int iconId) {
     CreateHandle(0, L"TApplication", Widen(title_),
                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
                  nullptr, nullptr);
+    SetErrorBoxFallbackOwner(Handle());
 }
 
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
+    SetErrorBoxCaption(title_);
     if (Handle()) SetWindowTextW(Handle(), Widen(title_).c_str());
 }
 
@@ -130,6 +133,7 @@ void TApplication::Shutdown() noexcept {
             if (owned.forget) owned.forget();
         }
     });
+    SetErrorBoxFallbackOwner(nullptr);
     DestroyHandle();
 }
 
@@ -169,7 +173,7 @@ LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_SETTINGCHANGE:
-            if (OnSettingChange) Guard([&] { OnSettingChange(); });
+            Fire(OnSettingChange);
             break;
         default: break;
     }

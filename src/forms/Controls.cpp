@@ -5,7 +5,6 @@
 #include "platform/Exception.h"
 
 #include "forms/Dpi.h"
-#include "forms/ErrorBox.h"
 #include "forms/Text.h"
 
 namespace {
@@ -341,7 +340,7 @@ void TUpDown::Scroll(WORD code) {
     if (now == shown_) return;
     const TUDBtnType button = now > shown_ ? TUDBtnType::btNext : TUDBtnType::btPrev;
     shown_ = now;
-    if (OnClick) Guard([&] { OnClick(this, button); });
+    Fire(OnClick, this, button);
 }
 
 // ---- TLabel

@@ -4,12 +4,13 @@
 
 #include <vector>
 
-#include "forms/Application.h"
 #include "forms/Text.h"
 
 namespace {
 
 ErrorBoxPresenter presenter = nullptr;
+std::string caption;
+HWND fallbackOwner = nullptr;
 
 bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -47,15 +48,19 @@ std::string ErrorBoxText(const std::string& message) {
 
 void SetErrorBoxPresenter(ErrorBoxPresenter p) { presenter = p; }
 
+void SetErrorBoxCaption(const std::string& text) { caption = text; }
+
+void SetErrorBoxFallbackOwner(HWND owner) { fallbackOwner = owner; }
+
 void ShowErrorBox(const std::string& text) {
     HWND active = GetActiveWindow();
-    HWND owner = active ? active : Application.Handle();
+    HWND owner = active ? active : fallbackOwner;
     // MessageBoxW disables its owner and enables it again before the box
     // goes, so activation falls back to it; the program's other windows we
     // disable ourselves.
     DisabledWindows disabled{owner, {}};
     EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-    MessageBoxW(owner, Widen(text).c_str(), Widen(Application.Title()).c_str(),
+    MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(),
                 MB_OK | MB_ICONSTOP);
     for (HWND hwnd : disabled.windows) {
         if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
@@ -74,24 +79,4 @@ void ReportError(const Exception& error) noexcept {
     } catch (...) {
         // Out of memory while reporting: there is nothing left to tell with.
     }
-}
-
-bool RunGuarded(void (*body)(void*), void* context) noexcept {
-    try {
-        body(context);
-        return true;
-    } catch (const Exception& e) {
-        ReportError(e);
-    } catch (const std::exception& e) {
-        try {
-            ReportError(Exception(e.what()));
-        } catch (...) {
-        }
-    } catch (...) {
-        try {
-            ReportError(Exception("予期しないエラーが発生しました"));
-        } catch (...) {
-        }
-    }
-    return false;
 }

@@ -1,8 +1,9 @@
-// The error box and the one guard every event handler runs under.
+// The error box: how a caught error is told to the user.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
-#include <type_traits>
 
 #include "platform/Exception.h"
 
@@ -18,17 +19,13 @@ void ReportError(const Exception& error) noexcept;
 using ErrorBoxPresenter = void (*)(const std::string& text);
 void SetErrorBoxPresenter(ErrorBoxPresenter presenter);
 
-// The real box: MessageBoxW with the stop icon and OK, the application title
-// as caption, owned by the active window, the program's other windows
-// disabled while it is open.
+// The box's caption (Shift_JIS) and the window that owns it when no window
+// of the thread is active. The application object hands these over; until
+// then the box has no caption and no owner.
+void SetErrorBoxCaption(const std::string& caption);
+void SetErrorBoxFallbackOwner(HWND owner);
+
+// The real box: MessageBoxW with the stop icon and OK, the caption above,
+// owned by the active window, the program's other windows disabled while it
+// is open.
 void ShowErrorBox(const std::string& text);
-
-// Runs body; whatever it throws is reported and goes no further. True when
-// body ran to its end.
-bool RunGuarded(void (*body)(void*), void* context) noexcept;
-
-template <class F>
-bool Guard(F&& body) noexcept {
-    using Body = std::remove_reference_t<F>;
-    return RunGuarded([](void* context) { (*static_cast<Body*>(context))(); }, &body);
-}

@@ -2,13 +2,9 @@
 
 #include "platform/Exception.h"
 
-#include "forms/ErrorBox.h"
+#include "forms/Guard.h"
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
-
-void Fire(const TNotifyEvent& event, TObject* sender) noexcept {
-    if (event) Guard([&] { event(sender); });
-}
 
 TWindow::~TWindow() { DestroyHandle(); }
 
@@ -77,7 +73,9 @@ LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     }
     LRESULT result = 0;
     if (!Guard([&] { result = self->WndProc(msg, wParam, lParam); })) {
-        result = DefWindowProcW(hwnd, msg, wParam, lParam);
+        // The default handling of WM_CLOSE destroys the window, which would
+        // take a form away under its object; the close simply did not happen.
+        result = msg == WM_CLOSE ? 0 : DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     return result;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "forms/Guard.h"
+
 class TObject {
 public:
     virtual ~TObject() = default;
@@ -17,7 +19,10 @@ public:
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Runs a handler, if one is set, under the error guard.
-void Fire(const TNotifyEvent& event, TObject* sender) noexcept;
+template <class Event, class... Args>
+void Fire(const Event& event, Args... args) noexcept {
+    if (event) Guard([&] { event(args...); });
+}
 
 class TWindow : public TObject {
 public:

@@ -49,6 +49,32 @@ TEST(Guard, ReportsWhatAHandlerThrowsAndGoesOn) {
     EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{"'x' は整数ではありません.", "broken."}));
 }
 
+// A form whose own handling of WM_CLOSE throws.
+class ThrowingCloseForm : public TForm {
+public:
+    ThrowingCloseForm()
+        : TForm({L"ThrowingCloseForm", 0, 0, 50, 20, WS_POPUP | WS_CAPTION, clBtnFace,
+                 {"ＭＳ Ｐゴシック", 12, false}, 0}) {}
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_CLOSE) throw EOutOfResources("閉じられません");
+        return TForm::WndProc(msg, wParam, lParam);
+    }
+};
+
+TEST(Guard, AnErrorWhileClosingIsReportedAndTheFormStays) {
+    ReportedErrors().clear();
+    ThrowingCloseForm form;
+    HWND hwnd = form.Handle();
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    // Handed on to the default handling, the close would destroy the window
+    // under its object.
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(form.Handle(), hwnd);
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"閉じられません."});
+}
+
 // The real box, read back from inside while it is open.
 struct OpenBox {
     std::wstring caption, text;
