@@ -14,6 +14,7 @@ class TfrmMain : public TForm, public MeterDisplay {
 public:
     TfrmMain();
 
+    // Member order is creation, tab and Z order.
     TBitBtn bbtnSystem;
     TPanel pnlPhys;
     TTimer Timer;

@@ -9,6 +9,7 @@ class TfrmSetup : public TForm {
 public:
     TfrmSetup();
 
+    // Member order is creation, tab and Z order.
     TRadioGroup rgMode;
     TUpDown udSec;
     TLabel Label1;

@@ -124,7 +124,7 @@ void TApplication::Shutdown() noexcept {
     if (shutDown_) return;
     shutDown_ = true;
     Guard([&] {
-        // The last created first: the dialog, then the meter.
+        // The last created first, so a form goes before those made before it.
         while (!owned_.empty()) {
             Owned owned = std::move(owned_.back());
             owned_.pop_back();

@@ -11,7 +11,7 @@ namespace {
 
 // Marks a child window as one of our controls; system classes have no
 // procedure of ours to hold the object.
-const wchar_t kControlProperty[] = L"Komorebi.TControl";
+const wchar_t kControlProperty[] = L"TControl";
 
 // The transparent background of every button picture.
 constexpr COLORREF kGlyphTransparent = RGB(128, 128, 0);

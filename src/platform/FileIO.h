@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Profile.h"
+#include "PathText.h"
 
 namespace fileio {
 

@@ -10,27 +10,7 @@ namespace {
     throw Exception("設定ファイル " + fileio::ForMessage(path) + " に書き込めません");
 }
 
-class FileSettingsPlatform final : public SettingsPlatform {
-public:
-    PathText ExecutablePath() override { return fileio::ModulePath(); }
-
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def, const PathText& path) override {
-        return ReadSettingsValue(section, key, def, path);
-    }
-
-    void WriteString(const std::string& section, const std::string& key, const std::string& value,
-                     const PathText& path) override {
-        WriteSettingsValue(section, key, value, path);
-    }
-};
-
 }  // namespace
-
-SettingsPlatform& SystemSettingsPlatform() {
-    static FileSettingsPlatform platform;
-    return platform;
-}
 
 std::string ReadSettingsValue(const std::string& section, const std::string& key,
                               const std::string& def, const PathText& path) {
