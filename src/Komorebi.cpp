@@ -26,7 +26,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application.SetTitle("こもれび");
         SetMemoryStatusSource(&SystemMemoryStatus());
         ReadDecimalSeparator(SystemLocale());
-        Application.OnSettingChange = [] { SettingsChanged(SystemLocale()); };
+        Application.OnSettingChange = [] { ReadDecimalSeparatorAgain(SystemLocale()); };
         Application.CreateForm(frmMain);  // the first form: the main one
         SetMeterDisplay(frmMain);
         Application.CreateForm(frmSetup);  // hidden until the system button

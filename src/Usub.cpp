@@ -16,17 +16,23 @@ int64_t ToFigure(uint64_t count) {
 }
 
 // Caption words by mode; a mode outside the table gets the empty caption.
-const char* const kCaptions[] = {"使用", "空き"};
+const char* CaptionFor(int32_t mode) {
+    switch (mode) {
+        case kModeInUse: return "使用";
+        case kModeFree: return "空き";
+        default: return "";
+    }
+}
 
 }  // namespace
 
 void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSource& source) {
     const MemoryCounts m = source.Query();
     int64_t p = 0, v = 0;
-    if (mode == 0) {
+    if (mode == kModeInUse) {
         p = ToFigure(m.totalPhys) - ToFigure(m.availPhys);
         v = ToFigure(m.totalVirtual) - ToFigure(m.availVirtual);
-    } else if (mode == 1) {
+    } else if (mode == kModeFree) {
         p = ToFigure(m.availPhys);
         v = ToFigure(m.availVirtual);
     }
@@ -68,14 +74,14 @@ std::string FormatMegabytes(int64_t figure, char separator) {
 void ShowMemoryInfo(int32_t mode, int32_t type) {
     int64_t phys = 0, virt = 0;
     GetMemoryInfo(mode, phys, virt);
-    if (type == 0) {
+    if (type == kTypeBytes) {
         g_display->SetMeterText(MeterSlot::pnlPhys, FormatBytes(phys));
         g_display->SetMeterText(MeterSlot::pnlVirtual, FormatBytes(virt));
-    } else if (type == 1) {
+    } else if (type == kTypeMegabytes) {
         g_display->SetMeterText(MeterSlot::pnlPhys, FormatMegabytes(phys, g_separator));
         g_display->SetMeterText(MeterSlot::pnlVirtual, FormatMegabytes(virt, g_separator));
     }
-    g_display->SetMeterText(MeterSlot::Caption, mode == 0 || mode == 1 ? kCaptions[mode] : "");
+    g_display->SetMeterText(MeterSlot::Caption, CaptionFor(mode));
 }
 
 void SetMeterDisplay(MeterDisplay* display) { g_display = display; }
@@ -86,7 +92,7 @@ void ReadDecimalSeparator(LocaleSource& locale) {
     g_separator = text.size() == 1 ? text[0] : '.';
 }
 
-void SettingsChanged(LocaleSource& locale) {
+void ReadDecimalSeparatorAgain(LocaleSource& locale) {
     locale.ResetThreadLocale();
     ReadDecimalSeparator(locale);
 }

@@ -7,6 +7,15 @@
 #include "platform/Locale.h"
 #include "platform/MemoryStatus.h"
 
+// The display modes and types, as DispMode, DispType and the settings file
+// carry them: plain integers, so any other value passes through as it is (a
+// mode outside these gives zero figures and an empty caption, a type outside
+// these leaves the figures as they were).
+constexpr int32_t kModeInUse = 0;
+constexpr int32_t kModeFree = 1;
+constexpr int32_t kTypeBytes = 0;
+constexpr int32_t kTypeMegabytes = 1;
+
 // The three text slots the readout writes, named after what shows them.
 enum class MeterSlot { pnlPhys, pnlVirtual, Caption };
 
@@ -30,7 +39,7 @@ void SetMemoryStatusSource(MemoryStatusSource* source);
 // The separator every refresh uses. Read at start-up; on a change of the
 // system's settings the thread locale is reset first, then read again.
 void ReadDecimalSeparator(LocaleSource& locale);
-void SettingsChanged(LocaleSource& locale);
+void ReadDecimalSeparatorAgain(LocaleSource& locale);
 char DecimalSeparator();
 
 // The two figure formats, "%dbyte" and "%6.2fMB".

@@ -33,7 +33,7 @@ TEST(Locale, SeparatorOfTheUsersLocale) {
     Recorder display;
     SetMemoryStatusSource(&memory);
     SetMeterDisplay(&display);
-    SettingsChanged(SystemLocale());
+    ReadDecimalSeparatorAgain(SystemLocale());
     ShowMemoryInfo(0, 1);
     EXPECT_EQ(display.phys, std::string("  5") + expected + "50MB");
     SetMemoryStatusSource(nullptr);

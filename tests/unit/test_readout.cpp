@@ -190,7 +190,7 @@ TEST_F(ReadoutTest, SeparatorRule) {
 TEST_F(ReadoutTest, SettingsChangeResetsTheLocaleThenReadsAgain) {
     locale.order.clear();
     locale.separator = ",";
-    SettingsChanged(locale);
+    ReadDecimalSeparatorAgain(locale);
     EXPECT_EQ(locale.order, (std::vector<std::string>{"reset", "read"}));
     ShowMemoryInfo(0, 1);
     EXPECT_EQ(display.writes[0].second, "  5,50MB");
