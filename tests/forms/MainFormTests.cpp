@@ -21,6 +21,8 @@ const char kFreePhysBytes[] = "134217728byte";   // 128 MiB
 const char kFreeVirtBytes[] = "1992294400byte";  // 1900 MiB
 const char kUsedPhysMB[] = "384.00MB";
 const char kUsedVirtMB[] = "147.00MB";
+const char kFreePhysMB[] = "128.00MB";
+const char kFreeVirtMB[] = "1900.00MB";
 
 class MainForm : public ::testing::Test {
 protected:
@@ -164,7 +166,8 @@ TEST_F(MainForm, APanelRedrawsOnlyANewTextAndAtOnceWhenShown) {
 }
 
 TEST_F(MainForm, ShowReadsEverythingThenAppliesItAndRefreshesBeforeTheWindowIsSeen) {
-    Save("-12", "40", "0", "5", "1");
+    // Mode and type differ from the values the meter starts with.
+    Save("-12", "40", "1", "5", "1");
     TfrmMain& form = Form();
     bool visibleInShow = true;
     std::string panelInShow = "?";
@@ -176,18 +179,18 @@ TEST_F(MainForm, ShowReadsEverythingThenAppliesItAndRefreshesBeforeTheWindowIsSe
     form.Show();
 
     EXPECT_FALSE(visibleInShow);
-    EXPECT_EQ(panelInShow, kUsedPhysMB);
+    EXPECT_EQ(panelInShow, kFreePhysMB);
     EXPECT_TRUE(IsWindowVisible(form.Handle()));
     EXPECT_EQ(settings.log, (std::vector<std::string>{"read X", "read Y", "read モード",
                                                       "read 間隔", "read 表示"}));
     EXPECT_EQ(form.Left(), -12);
     EXPECT_EQ(form.Top(), 40);
-    EXPECT_EQ(DispMode, 0);
+    EXPECT_EQ(DispMode, 1);
     EXPECT_EQ(form.Timer.Interval(), 5000u);
     EXPECT_EQ(DispType, 1);
-    EXPECT_EQ(form.pnlPhys.Caption(), kUsedPhysMB);
-    EXPECT_EQ(form.pnlVirtual.Caption(), kUsedVirtMB);
-    EXPECT_EQ(form.Caption(), "使用");
+    EXPECT_EQ(form.pnlPhys.Caption(), kFreePhysMB);
+    EXPECT_EQ(form.pnlVirtual.Caption(), kFreeVirtMB);
+    EXPECT_EQ(form.Caption(), "空き");
     EXPECT_TRUE(ReportedErrors().empty());
 }
 
@@ -256,7 +259,7 @@ TEST_F(MainForm, ABadTextEndsShowAtItsStep) {
 
 TEST_F(MainForm, ARefusedTimerEndsShowLikeABadIntervalAndStaysDisarmed) {
     RecordTimers timers;
-    Save("30", "40", "1", "5", "0");
+    Save("30", "40", "1", "5", "1");  // a type that would show if it were applied
     TfrmMain& form = Form();
     RecordTimers::refuse = true;
     form.Show();

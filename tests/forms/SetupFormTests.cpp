@@ -662,7 +662,8 @@ TEST_F(SetupForm, AFailedWriteEndsTheSetBeforeAnythingIsApplied) {
         SCOPED_TRACE(c.key);
         TearDown();
         SetUp();
-        TfrmSetup& form = ShowWith("1", "3", "0");
+        // Each shown value differs from what the meter starts with.
+        TfrmSetup& form = ShowWith("1", "3", "1");
         Meter().SetCaption("old");
         settings.failWrite = c.key;
 
