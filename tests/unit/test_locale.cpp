@@ -2,6 +2,8 @@
 // test runs under (registered once per locale; Wine takes it from LC_ALL).
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdlib>
 
 #include "Usub.h"
@@ -26,16 +28,33 @@ TEST(Locale, SeparatorOfTheUsersLocale) {
     ASSERT_NE(locale, nullptr);
     const std::string name = locale;
     ASSERT_TRUE(name.rfind("ja_JP", 0) == 0 || name.rfind("de_DE", 0) == 0) << name;
-    const std::string expected = name.rfind("de_DE", 0) == 0 ? "," : ".";
+    const bool german = name.rfind("de_DE", 0) == 0;
+    const std::string expected = german ? "," : ".";
     EXPECT_EQ(SystemLocale().ReadDecimalSeparator(), expected);
 
     FixedMemory memory;
     Recorder display;
     SetMemoryStatusSource(&memory);
     SetMeterDisplay(&display);
-    ReadDecimalSeparatorAgain(SystemLocale());
+
+    // The thread first runs under the other locale, whose separator is the
+    // other one: "." alone would also be what a failed read falls back to,
+    // so each run sees both a "," and a "." come from Windows.
+    const LCID other =
+        german ? MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), SORT_DEFAULT)
+               : MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT);
+    const std::string otherSeparator = german ? "." : ",";
+    ASSERT_TRUE(SetThreadLocale(other));
+    EXPECT_EQ(SystemLocale().ReadDecimalSeparator(), otherSeparator);
+    ReadDecimalSeparator(SystemLocale());
     ShowMemoryInfo(0, 1);
-    EXPECT_EQ(display.phys, std::string("  5") + expected + "50MB");
+    EXPECT_EQ(display.phys, "  5" + otherSeparator + "50MB");
+
+    // A change of settings goes back to the user's locale and reads it again.
+    ReadDecimalSeparatorAgain(SystemLocale());
+    EXPECT_EQ(GetThreadLocale(), GetUserDefaultLCID());
+    ShowMemoryInfo(0, 1);
+    EXPECT_EQ(display.phys, "  5" + expected + "50MB");
     SetMemoryStatusSource(nullptr);
     SetMeterDisplay(nullptr);
 }
