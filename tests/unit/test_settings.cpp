@@ -111,6 +111,8 @@ TEST(IniFileName, PathRule) {
         {L"D:\\表\\Komorebi.exe", L"D:\\表\\Komorebi.INI"},
         {L"D:\\My.Tools\\表", L"D:\\My.Tools\\表.INI"},
         {L"D:\\表.exe", L"D:\\表.INI"},
+        // A scan of the Shift_JIS bytes would see a separator after the dot.
+        {L"D:\\Tools\\Komorebi.表", L"D:\\Tools\\Komorebi.INI"},
         // Names Shift_JIS cannot spell.
         {L"D:\\한글\\Komorebi.exe", L"D:\\한글\\Komorebi.INI"},
         {L"D:\\Tools\\\U0001F600.exe", L"D:\\Tools\\\U0001F600.INI"},
