@@ -1,10 +1,11 @@
 // The settings-file engine on arbitrary content: reads never crash and never
 // hand back more than 255 bytes; a write followed by a read returns the value,
-// and leaves the other sections' values alone.
+// and every line the write did not change is kept byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/ProfileText.h"
 
@@ -44,6 +45,70 @@ bool Writable(const std::string& section, const std::string& key, const std::str
     return true;
 }
 
+// The lines of s, each with its break ("\n" or "\r\n"), the last perhaps
+// without one.
+std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const std::size_t nl = s.find('\n', pos);
+        const std::size_t next = nl == std::string::npos ? s.size() : nl + 1;
+        lines.push_back(s.substr(pos, next - pos));
+        pos = next;
+    }
+    return lines;
+}
+
+std::string BreakOf(const std::string& line) {
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
+    if (!line.empty() && line.back() == '\n') return "\n";
+    return "";
+}
+
+// written is content with exactly one change: the key's line replaced by
+// key=value (keeping its break) when the section held the key, else a
+// key=value line added, with a "[section]" line before it when the section
+// is new. A last line without a break may gain CRLF when something follows
+// it. Everything else stays, byte for byte and in order.
+bool OnlyTheKeysLineChanged(const std::string& content, const std::string& written,
+                            const std::string& section, const std::string& key,
+                            const std::string& value, bool keyExisted) {
+    const std::vector<std::string> before = Lines(content), after = Lines(written);
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::vector<std::string> removed(before.begin() + head, before.end() - tail);
+    std::vector<std::string> added(after.begin() + head, after.end() - tail);
+    const std::string entry = key + "=" + value;
+    if (removed.empty() && added.empty()) {
+        // Unchanged: the key's line already read key=value.
+        if (!keyExisted) return false;
+        for (const std::string& line : before) {
+            if (line == entry + BreakOf(line)) return true;
+        }
+        return false;
+    }
+    if (keyExisted) {
+        return removed.size() == 1 && added.size() == 1 && added[0] == entry + BreakOf(removed[0]);
+    }
+    if (removed.size() > 1) return false;
+    if (removed.size() == 1) {
+        // The file's last line, which had no break.
+        if (tail != 0 || !BreakOf(removed[0]).empty() || added.empty() ||
+            added[0] != removed[0] + "\r\n") {
+            return false;
+        }
+        added.erase(added.begin());
+    }
+    const std::vector<std::string> newKey{entry + "\r\n"};
+    const std::vector<std::string> newSection{"[" + section + "]\r\n", entry + "\r\n"};
+    return added == newKey || added == newSection;
+}
+
 // Pieces of the input, split at 0x00 0x00 so the fuzzer can find the seams.
 std::string Take(std::string& rest) {
     const std::size_t cut = rest.find(std::string("\0\0", 2));
@@ -64,11 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Writable(section, key, value)) return 0;
     const std::string written = profile::Replace(content, section, key, value);
     if (profile::Read(written, section, key, "default") != value.substr(0, 255)) std::abort();
-    // Another key of the same section keeps its value.
-    const std::string other = key + "x";
-    if (profile::Find(written, section, other, "d") !=
-        profile::Find(content, section, other, "d")) {
-        std::abort();
-    }
+    // Two defaults, so that no value in the file can pass for "absent".
+    const bool keyExisted = profile::Find(content, section, key, "\x01a") != "\x01a" ||
+                            profile::Find(content, section, key, "\x01b") != "\x01b";
+    if (!OnlyTheKeysLineChanged(content, written, section, key, value, keyExisted)) std::abort();
     return 0;
 }
