@@ -354,6 +354,7 @@ void Program::Start(int showCmd) {
     PROCESS_INFORMATION pi{};
     std::wstring exe = ExePath();
     std::wstring cmd = L"\"" + exe + L"\"";
+    startedAt_ = GetTickCount64();
     if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder_.c_str(), &si, &pi))
         throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));

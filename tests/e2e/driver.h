@@ -87,6 +87,9 @@ public:
     // showCmd < 0: no STARTF_USESHOWWINDOW, the plain start from a shell.
     void Start(int showCmd = -1);
     DWORD Pid() const { return pid_; }
+    // GetTickCount64() just before the process was created: no window of the
+    // program, nor its timer, can be older.
+    ULONGLONG StartedAt() const { return startedAt_; }
     bool Running() const;
 
     // This process's top-level windows, hidden ones included.
@@ -103,6 +106,7 @@ private:
     std::wstring folder_;
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
+    ULONGLONG startedAt_ = 0;
 };
 
 }  // namespace e2e

@@ -3,8 +3,10 @@
 // setting, the minimised start, and the settings file's bytes after exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,8 +24,9 @@ constexpr int kIdSystem = 1;
 constexpr int kIdPhys = 2;
 constexpr int kIdVirtual = 3;
 
-// How long the meter may wait before a timer tick could have refreshed it
-// (the timer is armed with 1000 ms when the window is created).
+// How long after the program's start no timer tick can have refreshed the
+// meter yet (the timer is armed with 1000 ms when the window is created,
+// after the start).
 constexpr ULONGLONG kBeforeFirstTickMs = 800;
 
 struct Meter {
@@ -173,12 +176,10 @@ TEST(Meter, BadXShowsTheErrorBoxBeforeTheMeterThenDesignedPlaceAndBytes) {
 
     HWND box = nullptr, meter = nullptr;
     bool meterShownFirst = false;
-    ULONGLONG meterSeen = 0;
     WaitUntil(
         [&] {
             box = p.FindTop(kBoxClass);
             meter = p.FindTop(kMeterClass);
-            if (meter && !meterSeen) meterSeen = GetTickCount64();
             if (meter && IsWindowVisible(meter)) meterShownFirst = true;
             return box || meterShownFirst || !p.Running();
         },
@@ -187,6 +188,22 @@ TEST(Meter, BadXShowsTheErrorBoxBeforeTheMeterThenDesignedPlaceAndBytes) {
     ASSERT_NE(box, nullptr) << "no error box";
     ASSERT_NE(meter, nullptr) << "the meter window is created before it is shown";
     EXPECT_FALSE(IsWindowVisible(meter));
+    // Read at once: the failed show skipped the first refresh, so the texts
+    // are empty unless a tick came, and none can come this soon after the start.
+    const std::wstring caption = TextOf(meter), phys = TextOf(FindControl(meter, kIdPhys)),
+                       virt = TextOf(FindControl(meter, kIdVirtual));
+    // Taken after the reads: they came at most this long after the start.
+    const ULONGLONG sinceStart = GetTickCount64() - p.StartedAt();
+    if (sinceStart < kBeforeFirstTickMs) {
+        EXPECT_EQ(Utf8(caption), "");
+        EXPECT_EQ(Utf8(phys), "");
+        EXPECT_EQ(Utf8(virt), "");
+    } else {
+        std::printf(
+            "note: meter read %llu ms after the program's start; a tick may have come, "
+            "emptiness not checked\n",
+            static_cast<unsigned long long>(sinceStart));
+    }
 
     MessageBoxView v = ReadMessageBox(box);
     EXPECT_EQ(Utf8(v.caption), u8"こもれび");
@@ -200,20 +217,7 @@ TEST(Meter, BadXShowsTheErrorBoxBeforeTheMeterThenDesignedPlaceAndBytes) {
     PostClick(ok);
     Meter m = FindMeter(p, true, 5000);
     ASSERT_NE(m.meter, nullptr) << "the meter window did not come up after the error box";
-    ULONGLONG sinceCreated = GetTickCount64() - meterSeen;
-    std::wstring caption = TextOf(m.meter), phys = TextOf(m.phys), virt = TextOf(m.virt);
     ExpectAt(m.meter, 161, 125);
-    if (sinceCreated < kBeforeFirstTickMs) {
-        // The failed show skipped the first refresh.
-        EXPECT_EQ(Utf8(caption), "");
-        EXPECT_EQ(Utf8(phys), "");
-        EXPECT_EQ(Utf8(virt), "");
-    } else {
-        std::printf(
-            "note: meter read %llu ms after it was created; a tick may have come, emptiness not "
-            "checked\n",
-            static_cast<unsigned long long>(sinceCreated));
-    }
     EXPECT_EQ(p.FindTop(kBoxClass), nullptr) << "a second error box";
 
     // The next tick refreshes with the designed mode and type: in use, bytes.
@@ -390,16 +394,40 @@ TEST(Meter, FreePhysicalBytesAgreeWithGlobalMemoryStatusEx) {
     ASSERT_TRUE(WaitCaption(m.meter));
     ExpectCaption(m.meter, u8"空き");
 
-    MEMORYSTATUSEX before = MemoryNow();
-    std::wstring text = TextOf(m.phys);
-    MEMORYSTATUSEX after = MemoryNow();
+    // Each process gets GlobalMemoryStatusEx from a reading up to a second
+    // old (Wine keeps one for a second), so the figure a tick shows was read
+    // within the second before that tick. Free memory is watched from more
+    // than a second before one tick until the driver's own readings are newer
+    // than it: however other jobs move it, the figure lies within what was
+    // seen, give or take what can move between two readings.
+    DWORDLONG low = ~DWORDLONG(0), high = 0;
+    auto watch = [&](DWORD ms, const std::function<bool()>& done) {
+        WaitUntil(
+            [&] {
+                const DWORDLONG now = MemoryNow().ullAvailPhys;
+                low = std::min(low, now);
+                high = std::max(high, now);
+                return done();
+            },
+            ms, 20);
+    };
+    watch(1200, [] { return false; });
+    const std::wstring first = TextOf(m.phys);
+    std::wstring text = first;
+    watch(2500, [&] { return (text = TextOf(m.phys)) != first; });  // the next tick
+    watch(1200, [] { return false; });
+    const MEMORYSTATUSEX after = MemoryNow();
     auto shown = BytesValue(text);
     ASSERT_TRUE(shown) << "pnlPhys: \"" << Utf8(text) << '"';
-    double avail = (double(before.ullAvailPhys) + double(after.ullAvailPhys)) / 2;
-    std::printf("free physical: shown %lld byte, GlobalMemoryStatusEx %.0f byte (total %llu)\n",
-                *shown, avail, static_cast<unsigned long long>(after.ullTotalPhys));
-    EXPECT_NEAR(double(*shown), avail, 0.05 * avail);
-    if (avail > 1.05 * 2147483648.0) {
+    std::printf(
+        "free physical: shown %lld byte, GlobalMemoryStatusEx %llu to %llu byte (total "
+        "%llu)%s\n",
+        *shown, static_cast<unsigned long long>(low), static_cast<unsigned long long>(high),
+        static_cast<unsigned long long>(after.ullTotalPhys),
+        text == first ? ", the figure did not change" : "");
+    EXPECT_GE(double(*shown), 0.99 * double(low));
+    EXPECT_LE(double(*shown), 1.01 * double(high));
+    if (double(low) > 1.05 * 2147483648.0) {
         EXPECT_GT(*shown, 2147483648LL) << "free memory above 2^31 must not be cut to 32 bits";
     } else {
         std::printf(
