@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     CloseHandle(f);
 }
 
+FILETIME WriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
 std::wstring Backslashed(std::wstring p) {
     std::replace(p.begin(), p.end(), L'/', L'\\');
     return p;
@@ -62,9 +69,11 @@ TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
     WriteFileBytes(path, Render(std::vector<long>(kKeys, 0)));
 
     long generation = 0;  // the generation of the file's first key
+    long lastWritten = 0;
     int midGeneration = 0, tempLeft = 0;
     constexpr int kKills = 24;
     for (int round = 0; round < kKills; ++round) {
+        const FILETIME startTime = WriteTime(path);
         std::wstring cmd =
             L"\"" + Backslashed(HOSTILE_WRITER_EXE) + L"\" \"" + path + L"\" " +
             std::to_wstring(generation);  // resumes: keys already there are not rewritten
@@ -73,10 +82,23 @@ TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
         PROCESS_INFORMATION pi{};
         ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                    nullptr, &si, &pi));
-        // Spread over start-up, the first writes and later ones.
-        Sleep(150 + (round * 97) % 600);
+        // Killed only once the writer was seen at work, the file replaced
+        // since the start, so a slow start cannot leave nothing to check; then
+        // after a different wait each round, to fall at different points of a
+        // generation. The file's time is read without opening it, which could
+        // get in the way of the writes.
+        const ULONGLONG deadline = GetTickCount64() + 60000;
+        bool begun = false, exited = false;
+        while (!begun && !exited && GetTickCount64() < deadline) {
+            const FILETIME now = WriteTime(path);
+            begun = CompareFileTime(&startTime, &now) != 0;
+            exited = WaitForSingleObject(pi.hProcess, begun ? 0 : 2) == WAIT_OBJECT_0;
+        }
+        if (begun) Sleep((round * 97) % 400);
         TerminateProcess(pi.hProcess, 9);
         WaitForSingleObject(pi.hProcess, 10000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
 
@@ -88,20 +110,25 @@ TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
         }
         SCOPED_TRACE("kill " + std::to_string(round) + ", file of " + std::to_string(bytes.size()) +
                      " bytes");
+        ASSERT_FALSE(exited) << "the writer ended by itself, exit code " << code;
+        ASSERT_TRUE(begun) << "the writer began no generation within 60 s";
         ASSERT_EQ(bytes, Render(values)) << "the file is not one the writer wrote whole";
         const long g = values[0];
         int at = 0;  // keys before at hold g, the rest g - 1
         while (at < kKeys && values[at] == g) ++at;
         for (int k = at; k < kKeys; ++k) ASSERT_EQ(values[k], g - 1) << "key " << k;
-        ASSERT_GE(g, generation) << "the file went back to an older state";
+        // Keys written since generation 0: the file was seen replaced, so
+        // at least one more than after the last kill.
+        const long written = (g - 1) * kKeys + at;
+        ASSERT_GT(written, lastWritten) << "the file went back or lost the write seen";
+        lastWritten = written;
         generation = g;
         midGeneration += at < kKeys;
         if (GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES) ++tempLeft;
     }
     std::printf("%d kills: generation %ld reached, %d in the middle of a generation, %d left %s\n",
                 kKills, generation, midGeneration, tempLeft, "Komorebi.INI.tmp behind");
-    // Otherwise no kill fell between writes and the test showed nothing.
-    EXPECT_GT(generation, 1);
+    // Otherwise no kill fell in the middle of a generation.
     EXPECT_GT(midGeneration, 0);
 
     DeleteFileW(temp.c_str());
