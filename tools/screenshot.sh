@@ -12,15 +12,20 @@ prefix=$top/build/screenshot-prefix
 run=$top/build/screenshot-run
 docs=$top/docs
 
-# Debian's wine script prefers the 32-bit loader even where the kernel cannot
-# execute 32-bit code; then only a 64-bit build can be shown.
+# The same Wine as tools/wine-run, which the tests prove on both kinds of
+# machine. Where 32-bit code executes, Debian's own wine and wineserver
+# commands, which pick the loader for each program: forcing the 32-bit loader
+# on every process (WINELOADER) made the helper's start fail there with
+# STATUS_DLL_NOT_FOUND (exit 53). Elsewhere Debian's wine script would still
+# prefer the 32-bit loader, so the 64-bit one is named, and only a 64-bit
+# build can be shown.
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  wine=/usr/lib/wine/wine wineserver=/usr/lib/wine/wineserver32 toolchain=mingw-i686
-  [[ -x /usr/lib/wine/wineserver64 ]] && wineserver=/usr/lib/wine/wineserver64
+  wine=wine wineserver=wineserver toolchain=mingw-i686
+  unset WINELOADER WINESERVER
 else
   wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver64 toolchain=mingw-x86_64
+  export WINELOADER=$wine WINESERVER=$wineserver
 fi
-export WINELOADER=$wine WINESERVER=$wineserver
 export WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 # Title bars in the virtual desktop take their font from the locale.
 export LC_ALL=ja_JP.UTF-8
@@ -61,6 +66,7 @@ if [[ ! -f $prefix/.screenshot-ready ]]; then
   mkdir -p "$prefix"
   setsid "$wine" wineboot -i </dev/null >/dev/null 2>&1 || true
   "$wineserver" -w
+  [[ -e $prefix/dosdevices/z: ]] || { echo "screenshot: wineboot made no prefix in $prefix" >&2; exit 1; }
   # A real X driver, every program in one 320x200 virtual desktop, and the
   # program's Shift_JIS face names on the IPA fonts.
   cat >"$prefix/setup.reg" <<'REG'
@@ -102,9 +108,14 @@ printf '[%s]\r\nX=8\r\nY=8\r\n' "$(printf 'フォーム位置' | iconv -f UTF-8 
 (cd "$run" && setsid "$wine" Komorebi.exe </dev/null >/dev/null 2>&1 &)
 
 for what in "${shots[@]}"; do
-  rect=$("$wine" "$shot" "$what" </dev/null 2>/dev/null | tr -d '\r')
-  read -r x y w h <<<"$rect" || true
-  [[ -n ${h:-} ]] || { echo "screenshot: the $what window did not show" >&2; exit 1; }
+  code=0
+  rect=$("$wine" "$shot" "$what" </dev/null 2>"$run/shot.err") || code=$?
+  read -r x y w h <<<"${rect//$'\r'/}" || true
+  if [[ -z ${h:-} ]]; then
+    echo "screenshot: the $what window did not show (komorebi_shot exit $code)" >&2
+    cat "$run/shot.err" >&2
+    exit 1
+  fi
   sleep 0.5   # let the last paint reach the X server
   desktop=$(xwininfo -root -tree | awk '/Wine desktop/ {print $1; exit}')
   [[ -n $desktop ]] || { echo "screenshot: no Wine desktop window" >&2; exit 1; }
