@@ -30,22 +30,9 @@ install(FILES ${CMAKE_BINARY_DIR}/release/README.txt ${CMAKE_BINARY_DIR}/release
         DESTINATION .)
 
 # Zip entry times come from the commit, so two builds of it give the same
-# bytes: SOURCE_DATE_EPOCH if set, else the commit's time, else a fixed day.
-# CPack's zip carries each file's change time, which cannot be set, so the
-# zip is rewritten after CPack (tools/normalize-zip.py).
-set(KOMOREBI_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-if(KOMOREBI_SOURCE_DATE_EPOCH STREQUAL "")
-  find_package(Git QUIET)
-  if(Git_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                    OUTPUT_VARIABLE KOMOREBI_SOURCE_DATE_EPOCH
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-endif()
-if(NOT KOMOREBI_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  set(KOMOREBI_SOURCE_DATE_EPOCH 1767225600)  # 2026-01-01
-endif()
+# bytes (see package-sums.cmake, which reads the commit when packing).
+find_package(Git QUIET)
+set(CPACK_KOMOREBI_GIT "${GIT_EXECUTABLE}")
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Komorebi)
@@ -57,7 +44,6 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package-sums.cmake)
-set(CPACK_KOMOREBI_SOURCE_DATE_EPOCH ${KOMOREBI_SOURCE_DATE_EPOCH})
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CPACK_KOMOREBI_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_KOMOREBI_SOURCE_DIR ${CMAKE_SOURCE_DIR})
