@@ -60,12 +60,25 @@ std::wstring Backslashed(std::wstring p) {
     return p;
 }
 
+// The temporary files beside the settings file, with their folder.
+std::vector<std::wstring> Temporaries(const std::wstring& path) {
+    std::vector<std::wstring> found;
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L".*tmp").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return found;
+    do {
+        found.push_back(folder + fd.cFileName);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return found;
+}
+
 }  // namespace
 
 TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
     const std::wstring dir = TempFolder();
     const std::wstring path = dir + L"\\Komorebi.INI";
-    const std::wstring temp = path + L".tmp";  // the engine's sibling temporary file
     WriteFileBytes(path, Render(std::vector<long>(kKeys, 0)));
 
     long generation = 0;  // the generation of the file's first key
@@ -124,14 +137,19 @@ TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
         lastWritten = written;
         generation = g;
         midGeneration += at < kKeys;
-        if (GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES) ++tempLeft;
+        // The engine's temporary files are named by their writer's process id;
+        // each write first removes those of writers that are gone, so only the
+        // one just killed may have left one.
+        const int temps = static_cast<int>(Temporaries(path).size());
+        ASSERT_LE(temps, 1) << "temporary files of killed writers pile up";
+        tempLeft += temps;
     }
     std::printf("%d kills: generation %ld reached, %d in the middle of a generation, %d left %s\n",
-                kKills, generation, midGeneration, tempLeft, "Komorebi.INI.tmp behind");
+                kKills, generation, midGeneration, tempLeft, "a temporary file behind");
     // Otherwise no kill fell in the middle of a generation.
     EXPECT_GT(midGeneration, 0);
 
-    DeleteFileW(temp.c_str());
+    for (const std::wstring& temp : Temporaries(path)) DeleteFileW(temp.c_str());
     DeleteFileW(path.c_str());
     RemoveDirectoryW(dir.c_str());
 }

@@ -253,8 +253,10 @@ TEST(HostileFile, AnUnwritableFileShowsTheDefaultsAndReportsTheWriteAtExit) {
             ASSERT_TRUE(after);
             EXPECT_TRUE(SameBytes(*after, before));
         }
-        EXPECT_EQ(GetFileAttributesW((p.IniPath() + L".tmp").c_str()), INVALID_FILE_ATTRIBUTES)
-            << "the temporary file was left behind";
+        for (const std::wstring& name : p.FolderEntries()) {
+            EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, L".tmp") == 0)
+                << "a temporary file was left behind: " << Utf8(name);
+        }
     }
 }
 

@@ -1,10 +1,18 @@
 // The settings store on real files, through the system's settings platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "platform/Exception.h"
 #include "platform/Profile.h"
@@ -57,6 +65,22 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     void Put(const std::string& bytes) const { std::ofstream(ini, std::ios::binary) << bytes; }
+    // The engine's temporary file in this process: one name per writer.
+    fs::path OwnTemp() const {
+#ifdef _WIN32
+        const unsigned long pid = GetCurrentProcessId();
+#else
+        const long pid = getpid();
+#endif
+        return ini.string() + "." + std::to_string(pid) + ".tmp";
+    }
+    // The folder's names, sorted: a temporary file left behind shows here.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 const std::string kBoth =
@@ -82,7 +106,17 @@ TEST_F(FileStoreTest, ExactBytesOnDisk) {
     EXPECT_EQ(s.mode + s.interval + s.type, "011");  // the position alone leaves them default
     SaveSetupSettings("0", "1", "1");
     EXPECT_EQ(Bytes(ini), kBoth);
-    EXPECT_FALSE(fs::exists(dir / "Komorebi.INI.tmp"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Komorebi.INI"});
+}
+
+// A writer of ours killed before its rename left its temporary file; the next
+// save in a process of that id writes over it and puts it in place.
+TEST_F(FileStoreTest, ALeftoverOfOurOwnNameIsReused) {
+    Put(kBoth);
+    std::ofstream(OwnTemp(), std::ios::binary) << "[half";
+    SaveFormPosition(5, 6);
+    EXPECT_EQ(LoadMeterSettings().x, "5");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Komorebi.INI"});
 }
 
 TEST_F(FileStoreTest, EachSaveKeepsTheOtherSection) {
@@ -110,7 +144,7 @@ TEST_F(FileStoreTest, ValuesAreReturnedRawAndCutTo255Bytes) {
 
 TEST_F(FileStoreTest, FailedWriteRaisesWithTheFileNameAndKeepsTheOldFile) {
     Put(kBoth);
-    fs::create_directory(dir / "Komorebi.INI.tmp");  // the temporary file cannot be made
+    fs::create_directory(OwnTemp());  // the temporary file cannot be made
     try {
         SaveFormPosition(1, 2);
         ADD_FAILURE() << "the write reported success";
@@ -137,8 +171,6 @@ TEST_F(FileStoreTest, LineBreakInAValueIsRefused) {
 }  // namespace
 
 #ifdef _WIN32
-#include <windows.h>
-
 namespace {
 
 // Another program holds the file open and does not let it be replaced: the
@@ -151,7 +183,7 @@ TEST_F(FileStoreTest, ReplaceRefusedHalfWayKeepsTheOldFile) {
     EXPECT_THROW(SaveFormPosition(1, 2), Exception);
     CloseHandle(h);
     EXPECT_EQ(Bytes(ini), kBoth);
-    EXPECT_FALSE(fs::exists(dir / "Komorebi.INI.tmp"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Komorebi.INI"});
 }
 
 TEST_F(FileStoreTest, FileHeldWithoutSharingReadsDefaultsAndRefusesWrites) {

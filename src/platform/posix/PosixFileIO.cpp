@@ -1,11 +1,15 @@
 // Settings files on POSIX systems, for the native build and its tests.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "../FileIO.h"
 
@@ -64,6 +68,40 @@ bool WriteNew(const std::string& path, const std::string& content) {
     return close(fd) == 0 && ok;
 }
 
+// One temporary file per writer, named by its process id, so that two
+// copies saving at once never meet on one name.
+std::string TempPath(const std::string& file, pid_t pid) {
+    return file + "." + std::to_string(pid) + ".tmp";
+}
+
+// Leftovers of writers killed before their rename: removed once the writer
+// is gone; a running writer's file is its work in progress.
+void RemoveLeftovers(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const std::string suffix = ".tmp";
+    while (const dirent* e = readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (entry.size() <= name.size() + 1 + suffix.size() || entry.compare(0, name.size(), name) ||
+            entry[name.size()] != '.' ||
+            entry.compare(entry.size() - suffix.size(), suffix.size(), suffix)) {
+            continue;
+        }
+        const std::string digits =
+            entry.substr(name.size() + 1, entry.size() - name.size() - 1 - suffix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::strtol(digits.c_str(), nullptr, 10));
+        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        unlink((slash == std::string::npos ? entry : folder + entry).c_str());
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 Read ReadAll(const PathText& path, std::string& content) {
@@ -91,7 +129,9 @@ Read ReadAll(const PathText& path, std::string& content) {
 
 bool ReplaceAll(const PathText& path, const std::string& content) {
     const std::string file = ToUtf8(path);
-    const std::string temp = file + ".tmp";
+    // First, so that a writer killed at any point leaves at most its own.
+    RemoveLeftovers(file);
+    const std::string temp = TempPath(file, getpid());
     if (WriteNew(temp, content) && std::rename(temp.c_str(), file.c_str()) == 0) return true;
     unlink(temp.c_str());
     return false;

@@ -1,6 +1,9 @@
 // Settings files on Windows, opened by their UTF-16 paths.
 #include <windows.h>
 
+#include <cwchar>
+#include <string>
+
 #include "../FileIO.h"
 
 namespace fileio {
@@ -40,6 +43,81 @@ bool WriteNew(const PathText& path, const std::string& content) {
     return FlushFileBuffers(file.Get()) && file.Close();
 }
 
+// Each writer has a temporary file of its own, named by its process id: two
+// copies of the program saving at the same moment (at logoff, say) never
+// meet on one name. Our saves run on one thread, so one name per process is
+// enough.
+PathText TempPath(const PathText& path, DWORD pid) {
+    return path + L"." + std::to_wstring(pid) + L".tmp";
+}
+
+bool ProcessRunning(DWORD pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    // Refused: it exists, under someone else's rights.
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+// A writer killed between writing its temporary file and putting it in place
+// leaves the file behind. Removed here once its writer is gone; one of a
+// writer that still runs is its work in progress and is left alone. Ours, a
+// leftover of an earlier process with our id, is simply overwritten.
+void RemoveLeftovers(const PathText& path) {
+    const std::size_t slash = path.find_last_of(L"\\/:");
+    const PathText folder = slash == PathText::npos ? PathText() : path.substr(0, slash + 1);
+    const PathText name = path.substr(folder.size());
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((path + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        // Exactly name.<digits>.tmp; the pattern also matches others.
+        const PathText entry = found.cFileName;
+        const PathText suffix = L".tmp";
+        if (entry.size() <= name.size() + 1 + suffix.size() ||
+            CompareStringOrdinal(entry.c_str(), static_cast<int>(name.size()), name.c_str(),
+                                 static_cast<int>(name.size()), TRUE) != CSTR_EQUAL ||
+            entry[name.size()] != L'.' ||
+            entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const PathText digits =
+            entry.substr(name.size() + 1, entry.size() - name.size() - 1 - suffix.size());
+        if (digits.size() > 10 || digits.find_first_not_of(L"0123456789") != PathText::npos) {
+            continue;
+        }
+        const unsigned long long pid = std::wcstoull(digits.c_str(), nullptr, 10);
+        if (pid > 0xFFFFFFFFull || pid == GetCurrentProcessId() ||
+            ProcessRunning(static_cast<DWORD>(pid))) {
+            continue;
+        }
+        DeleteFileW((folder + entry).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// Another copy of the program, or any reader, may have the settings file open
+// for a moment just as we replace it; the system (and Wine for any open at
+// all) then refuses the replace. Such a refusal passes within milliseconds,
+// so it is tried again for a short while; a file held for longer is reported.
+bool PutInPlace(const PathText& temp, const PathText& path) {
+    constexpr ULONGLONG kPatienceMs = 500;
+    const ULONGLONG start = GetTickCount64();
+    for (DWORD pause = 1;; pause = pause < 32 ? pause * 2 : pause) {
+        if (MoveFileExW(temp.c_str(), path.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            GetTickCount64() - start >= kPatienceMs) {
+            return false;
+        }
+        Sleep(pause);
+    }
+}
+
 }  // namespace
 
 Read ReadAll(const PathText& path, std::string& content) {
@@ -69,12 +147,10 @@ Read ReadAll(const PathText& path, std::string& content) {
 }
 
 bool ReplaceAll(const PathText& path, const std::string& content) {
-    const PathText temp = path + L".tmp";
-    if (WriteNew(temp, content) &&
-        MoveFileExW(temp.c_str(), path.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-    }
+    // First, so that a writer killed at any point leaves at most its own.
+    RemoveLeftovers(path);
+    const PathText temp = TempPath(path, GetCurrentProcessId());
+    if (WriteNew(temp, content) && PutInPlace(temp, path)) return true;
     DeleteFileW(temp.c_str());
     return false;
 }
