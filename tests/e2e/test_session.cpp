@@ -1,0 +1,88 @@
+// Windows shutting down or the user logging off, as the system does it to the
+// real program: every top-level window is asked (WM_QUERYENDSESSION), then
+// told (WM_ENDSESSION), and the process may be ended at any moment after it
+// has answered. So the moved position must be in the file when the answers
+// are in, with the other section kept byte for byte, and the program ends
+// by itself with exit code 0; shown or minimised alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr UINT kTimeoutMs = 5000;
+
+std::string Position(int x, int y) {
+    return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
+}
+
+std::string Shown(const std::optional<std::string>& bytes) {
+    return bytes ? "\"" + Utf8(FromCp932(*bytes)) + "\"" : std::string("(no file)");
+}
+
+}  // namespace
+
+TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
+    // Placed first and holding no default, so that a rewrite of it shows.
+    const std::string setup = "[設定]\r\nモード=1\r\n間隔=2\r\n表示=0\r\n";
+    for (bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "shown");
+        Program p;
+        p.WriteIni(setup + Position(10, 20));
+        p.Start();
+        HWND meter = p.WaitTop(kMeterClass, 10000, true);
+        ASSERT_NE(meter, nullptr) << "no visible meter window";
+        HWND app = p.FindTop(kAppClass);
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+        ASSERT_TRUE(SetWindowPos(meter, nullptr, 250, 90, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+        if (minimised) {
+            PostMessageW(meter, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            ASSERT_TRUE(WaitUntil([&] { return IsIconic(app) && !IsWindowVisible(meter); }, 5000))
+                << "not minimised";
+        }
+
+        const std::vector<HWND> windows = p.TopWindows();
+        for (HWND w : windows) {
+            DWORD_PTR answer = 0;
+            ASSERT_TRUE(SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                            SMTO_ABORTIFHUNG, kTimeoutMs, &answer))
+                << "no answer from " << Utf8(ClassOf(w));
+            EXPECT_TRUE(answer) << Utf8(ClassOf(w)) << " refused the end of the session";
+        }
+        // The program's thread, to be frozen the moment the last answer is in.
+        HANDLE thread =
+            OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(meter, nullptr));
+        ASSERT_NE(thread, nullptr);
+        // The application window, which ends the program, is told last: no
+        // message of ours gives a program that saves too late time to do so.
+        std::vector<HWND> told = windows;
+        told.erase(std::remove(told.begin(), told.end(), app), told.end());
+        told.push_back(app);
+        for (HWND w : told) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                                kTimeoutMs, &ignored);
+        }
+        // From here the system may end the process at any moment: what the
+        // file holds now is what the user keeps.
+        SuspendThread(thread);
+        const std::string expected = setup + Position(250, 90);
+        const auto atAnswer = p.ReadIni();
+        ResumeThread(thread);
+        CloseHandle(thread);
+        EXPECT_EQ(atAnswer, expected) << "when the program had answered: " << Shown(atAnswer);
+
+        ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
+        EXPECT_EQ(p.ExitCode(), 0u);
+        const auto atExit = p.ReadIni();
+        EXPECT_EQ(atExit, expected) << "after the exit: " << Shown(atExit);
+    }
+}
