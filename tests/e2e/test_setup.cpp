@@ -250,3 +250,58 @@ TEST(Setup, ClosingTheProgramWithTheDialogOpenSavesThePosition) {
     r.CloseAndExpectExit0();
     ExpectIni(r.p, Position(77, 88));  // and nothing from the dialog
 }
+
+// The error box runs a message loop of its own, and the meter's ticks go on
+// behind it; once it is dismissed the program works as before.
+TEST(Setup, TheMeterGoesOnRefreshingWhileTheErrorBoxOfAFailedSetIsOpen) {
+    const std::string ini = Position(10, 20) + Settings("0", "1", "0");  // bytes, every second
+    Running r(ini);
+    ASSERT_RUNNING(r);
+    HWND phys = FindControl(r.meter, kIdPhys), virt = FindControl(r.meter, 3);
+    ASSERT_TRUE(r.PressSystem());
+    // Held open without sharing, the file cannot be read, so the set's first
+    // write fails.
+    HANDLE held =
+        CreateFileW(r.p.IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    PostClick(r.Dialog(kIdSet));
+    HWND box = nullptr;
+    const bool boxCame = WaitUntil([&] { return (box = r.p.FindTop(kBoxClass)) != nullptr; });
+    if (!boxCame) CloseHandle(held);
+    ASSERT_TRUE(boxCame) << "no error box for the failed write";
+    EXPECT_EQ(ReadMessageBox(box).text,
+              FromCp932("設定ファイル ") + r.p.IniPath() + FromCp932(" に書き込めません."));
+
+    // A text no refresh writes: only a tick puts figures back.
+    auto refreshed = [&] {
+        for (HWND panel : {phys, virt}) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"),
+                                SMTO_ABORTIFHUNG, 5000, &ignored);
+        }
+        return WaitUntil(
+            [&] {
+                const std::wstring a = TextOf(phys), b = TextOf(virt);
+                return a != L"-" && b != L"-" && a.size() > 4 && b.size() > 4 &&
+                       a.compare(a.size() - 4, 4, L"byte") == 0 &&
+                       b.compare(b.size() - 4, 4, L"byte") == 0;
+            },
+            3000);
+    };
+    for (int tick = 0; tick < 2; ++tick) {
+        EXPECT_TRUE(refreshed()) << "no refresh while the box is open: \"" << Utf8(TextOf(phys))
+                                 << "\", \"" << Utf8(TextOf(virt)) << '"';
+        EXPECT_TRUE(IsWindowVisible(box)) << "the box went by itself";
+    }
+
+    PostClick(FindControl(box, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return r.p.FindTop(kBoxClass) == nullptr; }, 5000));
+    CloseHandle(held);
+    EXPECT_TRUE(refreshed()) << "no refresh after the box";
+    ExpectIni(r.p, ini);  // the failed set wrote nothing
+    ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
+    ASSERT_TRUE(Click(r.Dialog(kIdSet)));
+    ExpectIni(r.p, Position(10, 20) + Settings("1", "1", "0"));
+    EXPECT_EQ(Utf8(TextOf(r.meter)), u8"空き");
+    r.CloseAndExpectExit0();
+}
