@@ -9,12 +9,11 @@ add_library(komorebi_forms STATIC
   forms/Form.cpp
   forms/Graphics.cpp
   forms/Guard.cpp
-  forms/Text.cpp
   forms/Timer.cpp
   forms/Window.cpp
 )
 target_include_directories(komorebi_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(komorebi_forms PUBLIC comctl32 gdi32 user32)
+target_link_libraries(komorebi_forms PUBLIC komorebi_core comctl32 gdi32 user32)
 
 # The forms and their handlers, apart from the entry point, so the form
 # tests link the same code as the program.

@@ -6,7 +6,7 @@
 
 #include "forms/ErrorBox.h"
 #include "forms/Guard.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 
 TApplication Application;
 
@@ -172,9 +172,7 @@ LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 Terminate();
             }
             return 0;
-        case WM_SETTINGCHANGE:
-            Fire(OnSettingChange);
-            break;
+        case WM_SETTINGCHANGE: Fire(OnSettingChange); break;
         default: break;
     }
     return DefaultProc(msg, wParam, lParam);

@@ -5,7 +5,7 @@
 #include "platform/Exception.h"
 
 #include "forms/Dpi.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 
 namespace {
 

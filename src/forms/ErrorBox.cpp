@@ -4,17 +4,13 @@
 
 #include <vector>
 
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 
 namespace {
 
 ErrorBoxPresenter presenter = nullptr;
 std::string caption;
 HWND fallbackOwner = nullptr;
-
-bool IsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 struct DisabledWindows {
     HWND keep;
@@ -38,7 +34,8 @@ std::string ErrorBoxText(const std::string& message) {
     std::size_t last = std::string::npos;
     for (std::size_t i = 0; i < message.size(); ++i) {
         last = i;
-        if (IsLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size()) ++i;
+        const bool lead = IsShiftJisLeadByte(static_cast<unsigned char>(message[i]));
+        if (lead && i + 1 < message.size()) ++i;
     }
     if (last == std::string::npos) return message;
     const bool singleByte = last == message.size() - 1;
@@ -60,8 +57,7 @@ void ShowErrorBox(const std::string& text) {
     // disable ourselves.
     DisabledWindows disabled{owner, {}};
     EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-    MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(),
-                MB_OK | MB_ICONSTOP);
+    MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | MB_ICONSTOP);
     for (HWND hwnd : disabled.windows) {
         if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
     }

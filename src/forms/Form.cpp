@@ -7,7 +7,7 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "forms/Dpi.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "forms/Dpi.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 
 COLORREF ColorToRGB(TColor color) {
     if (color & kSystemColor) return GetSysColor(static_cast<int>(color & 0xFF));

@@ -5,7 +5,7 @@
 #include "UMain.h"
 #include "forms/Application.h"
 #include "forms/ErrorBox.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Usub.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 #include "platform/Exception.h"
 #include "settings.h"
 

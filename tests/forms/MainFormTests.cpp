@@ -9,7 +9,7 @@
 #include "Fakes.h"
 #include "UMain.h"
 #include "forms/Application.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 #include "platform/Exception.h"
 
 namespace {

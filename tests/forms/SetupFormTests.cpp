@@ -11,7 +11,7 @@
 #include "UMain.h"
 #include "USetup.h"
 #include "forms/Application.h"
-#include "forms/Text.h"
+#include "platform/ShiftJis.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../FileIO.h"
+#include "../ShiftJis.h"
 
 namespace fileio {
 namespace {
@@ -169,12 +170,6 @@ PathText ModulePath() {
     }
 }
 
-std::string ForMessage(const PathText& path) {
-    const int size = static_cast<int>(path.size());
-    const int n = WideCharToMultiByte(932, 0, path.c_str(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(932, 0, path.c_str(), size, &out[0], n, nullptr, nullptr);
-    return out;
-}
+std::string ForMessage(const PathText& path) { return Narrow(path); }
 
 }  // namespace fileio

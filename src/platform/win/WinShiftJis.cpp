@@ -1,6 +1,6 @@
-#include "forms/Text.h"
-
 #include <windows.h>
+
+#include "../ShiftJis.h"
 
 namespace {
 constexpr UINT kShiftJis = 932;
