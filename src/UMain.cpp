@@ -8,50 +8,51 @@
 
 namespace {
 
-// clang-format off
 const TFormSpec kfrmMain = {
-    L"TfrmMain",
-    161, 125,                          // Left, Top
-    104, 37,                           // ClientWidth, ClientHeight
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,  // single fixed border, no maximise
-    clBtnFace,                         // Color
-    {"ＭＳ Ｐゴシック", 12, false},    // Font
-    IDI_KOMOREBI,                      // Icon
+    .className = L"TfrmMain",
+    .left = 161,
+    .top = 125,
+    .clientWidth = 104,
+    .clientHeight = 37,
+    // Single fixed border, no maximise.
+    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    .color = clBtnFace,
+    .font = {.face = "ＭＳ Ｐゴシック", .height = 12, .bold = false},
+    .iconId = IDI_KOMOREBI,
 };
 
 // Tab order is creation order: bbtnSystem, pnlPhys, pnlVirtual.
 const TBitBtnSpec kbbtnSystem = {
-    1,                                 // control id
-    {2, 4, 30, 30},                    // Left, Top, Width, Height
-    IDB_SYSTEM, IDB_SYSTEM_GRAY,       // Glyph and its greyed copy
-    "システム",                        // Hint
+    .id = 1,
+    .bounds = {.left = 2, .top = 4, .width = 30, .height = 30},
+    .glyphId = IDB_SYSTEM,
+    .grayGlyphId = IDB_SYSTEM_GRAY,
+    .hint = "システム",
 };
 
 const TPanelSpec kpnlPhys = {
-    2,                                 // control id
-    {35, 0, 65, 17},                   // Left, Top, Width, Height
-    "",                                // Caption
-    TAlignment::taRightJustify,        // Alignment
-    true,                              // BevelOuter lowered, no inner bevel
-    clWhite,                           // Color
-    clNavy,                            // Font.Color
-    {"ＭＳ ゴシック", 11, false},      // Font
-    "物理メモリ",                      // Hint
+    .id = 2,
+    .bounds = {.left = 35, .top = 0, .width = 65, .height = 17},
+    .caption = "",
+    .alignment = TAlignment::taRightJustify,
+    .bevelLowered = true,  // outer bevel only
+    .color = clWhite,
+    .fontColor = clNavy,
+    .font = {.face = "ＭＳ ゴシック", .height = 11, .bold = false},
+    .hint = "物理メモリ",
 };
 
 const TPanelSpec kpnlVirtual = {
-    3,
-    {35, 18, 65, 17},
-    "",
-    TAlignment::taRightJustify,
-    true,
-    clWhite,
-    clNavy,
-    {"ＭＳ ゴシック", 11, false},
-    "仮想メモリ",
+    .id = 3,
+    .bounds = {.left = 35, .top = 18, .width = 65, .height = 17},
+    .caption = "",
+    .alignment = TAlignment::taRightJustify,
+    .bevelLowered = true,
+    .color = clWhite,
+    .fontColor = clNavy,
+    .font = {.face = "ＭＳ ゴシック", .height = 11, .bold = false},
+    .hint = "仮想メモリ",
 };
-
-// clang-format on
 
 constexpr uint32_t kDesignedInterval = 1000;  // Timer.Interval, ms
 

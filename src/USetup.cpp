@@ -11,17 +11,18 @@
 
 namespace {
 
-// clang-format off
 const TFormSpec kfrmSetup = {
-    L"TfrmSetup",
-    0, 0,                              // Left, Top: replaced when first shown
-    232, 101,                          // ClientWidth, ClientHeight
-    WS_POPUP | WS_CAPTION | WS_SYSMENU,  // dialog frame, close box only
-    clBtnFace,                         // Color
-    {"ＭＳ Ｐゴシック", 12, false},    // Font
-    0,                                 // no icon of its own
-    WS_EX_DLGMODALFRAME,
-    TPosition::poScreenCenter,         // Position
+    .className = L"TfrmSetup",
+    .left = 0,  // left and top are replaced when first shown
+    .top = 0,
+    .clientWidth = 232,
+    .clientHeight = 101,
+    .style = WS_POPUP | WS_CAPTION | WS_SYSMENU,  // dialog frame, close box only
+    .color = clBtnFace,
+    .font = {.face = "ＭＳ Ｐゴシック", .height = 12, .bold = false},
+    .iconId = 0,  // no icon of its own
+    .exStyle = WS_EX_DLGMODALFRAME,
+    .position = TPosition::poScreenCenter,
 };
 
 // Tab order is creation order: rgMode, udSec, (Label1), bbtnSet, bbtnReturn,
@@ -29,68 +30,71 @@ const TFormSpec kfrmSetup = {
 // disabled group takes no focus.
 const char* const krgModeItems[] = {"使用メモリ", "空きメモリ"};
 const TRadioGroupSpec krgMode = {
-    10,                                // control id; the items are 11 and 12
-    {8, 0, 177, 33},                   // Left, Top, Width, Height
-    "表示データ",                      // Caption
-    2,                                 // Columns
-    krgModeItems, 2,                   // Items
-    0,                                 // ItemIndex
-    true,                              // Enabled
+    .id = 10,  // the items are 11 and 12
+    .bounds = {.left = 8, .top = 0, .width = 177, .height = 33},
+    .caption = "表示データ",
+    .columns = 2,
+    .items = krgModeItems,
+    .itemCount = 2,
+    .itemIndex = kModeInUse,
+    .enabled = true,
 };
 
 const TUpDownSpec kudSec = {
-    30,
-    {130, 72, 33, 25},
-    1, 60,                             // Min, Max
-    1,                                 // Position
+    .id = 30,
+    .bounds = {.left = 130, .top = 72, .width = 33, .height = 25},
+    .min = 1,
+    .max = 60,
+    .position = 1,
 };
 
 const TLabelSpec kLabel1 = {
-    31,
-    {8, 80, 86, 13},                   // sized to its text
-    "更新間隔（秒）",
-    clBlack,
-    {"ＭＳ Ｐゴシック", 13, true},
+    .id = 31,
+    .bounds = {.left = 8, .top = 80, .width = 86, .height = 13},  // sized to its text
+    .caption = "更新間隔（秒）",
+    .fontColor = clBlack,
+    .font = {.face = "ＭＳ Ｐゴシック", .height = 13, .bold = true},
 };
 
 const TBitBtnSpec kbbtnSet = {
-    33,
-    {192, 8, 33, 25},
-    IDB_SET, IDB_SET_GRAY,
-    "設定",
+    .id = 33,
+    .bounds = {.left = 192, .top = 8, .width = 33, .height = 25},
+    .glyphId = IDB_SET,
+    .grayGlyphId = IDB_SET_GRAY,
+    .hint = "設定",
 };
 
 const TBitBtnSpec kbbtnReturn = {
-    34,
-    {192, 40, 33, 25},
-    IDB_RETURN, IDB_RETURN_GRAY,
-    "フォームを閉じる",
+    .id = 34,
+    .bounds = {.left = 192, .top = 40, .width = 33, .height = 25},
+    .glyphId = IDB_RETURN,
+    .grayGlyphId = IDB_RETURN_GRAY,
+    .hint = "フォームを閉じる",
 };
 
 const TPanelSpec kpnlSec = {
-    32,
-    {96, 72, 33, 24},
-    "1",
-    TAlignment::taCenter,
-    true,                              // BevelOuter lowered
-    clWhite,
-    clWindowText,
-    {"ＭＳ Ｐゴシック", 15, true},
-    nullptr,                           // no hint
+    .id = 32,
+    .bounds = {.left = 96, .top = 72, .width = 33, .height = 24},
+    .caption = "1",
+    .alignment = TAlignment::taCenter,
+    .bevelLowered = true,
+    .color = clWhite,
+    .fontColor = clWindowText,
+    .font = {.face = "ＭＳ Ｐゴシック", .height = 15, .bold = true},
+    .hint = nullptr,  // no hint
 };
 
 const char* const krgTypeItems[] = {"Ｂｙｔｅ", "ＭＢ"};
 const TRadioGroupSpec krgType = {
-    20,                                // the items are 21 and 22
-    {8, 35, 177, 33},
-    "表示タイプ",
-    2,
-    krgTypeItems, 2,
-    1,
-    false,                             // shown, not changeable
+    .id = 20,  // the items are 21 and 22
+    .bounds = {.left = 8, .top = 35, .width = 177, .height = 33},
+    .caption = "表示タイプ",
+    .columns = 2,
+    .items = krgTypeItems,
+    .itemCount = 2,
+    .itemIndex = kTypeMegabytes,
+    .enabled = false,  // shown, not changeable
 };
-
-// clang-format on
 
 }  // namespace
 

@@ -17,6 +17,17 @@ const wchar_t kControlProperty[] = L"TControl";
 constexpr COLORREF kGlyphTransparent = RGB(128, 128, 0);
 constexpr int kGlyphSize = 16;
 
+// Designed bounds, in 96-dpi pixels, as pixels at dpi.
+TBounds ScaleBounds(const TBounds& b, UINT dpi) {
+    return {ScaleForDpi(b.left, dpi), ScaleForDpi(b.top, dpi), ScaleForDpi(b.width, dpi),
+            ScaleForDpi(b.height, dpi)};
+}
+
+void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi) {
+    const TBounds b = ScaleBounds(designed, dpi);
+    SetWindowPos(hwnd, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 // ---- TControl
@@ -39,23 +50,20 @@ TControl* TControl::FromHandle(HWND hwnd) {
 
 void TControl::CreateControl(DWORD exStyle, const wchar_t* className, const std::wstring& text,
                              DWORD style) {
-    const UINT dpi = owner_.Dpi();
-    CreateHandle(exStyle, className, text, WS_CHILD | WS_VISIBLE | style,
-                 ScaleForDpi(bounds_.left, dpi), ScaleForDpi(bounds_.top, dpi),
-                 ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi), owner_.Handle(),
-                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
+    const TBounds b = ScaleBounds(bounds_, owner_.Dpi());
+    CreateHandle(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, b.left, b.top, b.width,
+                 b.height, owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
     SetPropW(Handle(), kControlProperty, this);
     owner_.AddControl(this);
 }
 
 HWND TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style,
                                 int id, const TBounds& bounds) {
-    const UINT dpi = owner_.Dpi();
-    HWND item = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                                ScaleForDpi(bounds.left, dpi), ScaleForDpi(bounds.top, dpi),
-                                ScaleForDpi(bounds.width, dpi), ScaleForDpi(bounds.height, dpi),
-                                owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                ModuleInstance(), nullptr);
+    const TBounds b = ScaleBounds(bounds, owner_.Dpi());
+    HWND item = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, b.left,
+                                b.top, b.width, b.height, owner_.Handle(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(),
+                                nullptr);
     if (!item) throw EOutOfResources("ウィンドウを作成できません");
     SetPropW(item, kControlProperty, this);
     return item;
@@ -72,11 +80,7 @@ void TControl::SetHint(const char* hint) {
     if (hint && *hint) owner_.AddHint(Handle(), hint);
 }
 
-void TControl::ApplyDpi(UINT dpi) {
-    SetWindowPos(Handle(), nullptr, ScaleForDpi(bounds_.left, dpi), ScaleForDpi(bounds_.top, dpi),
-                 ScaleForDpi(bounds_.width, dpi), ScaleForDpi(bounds_.height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void TControl::ApplyDpi(UINT dpi) { PlaceWindow(Handle(), bounds_, dpi); }
 
 // ---- TPanel
 
@@ -299,10 +303,7 @@ void TRadioGroup::ApplyDpi(UINT dpi) {
     const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
     SendMessageW(Handle(), WM_SETFONT, font, TRUE);
     for (int i = 0; i < ItemCount(); ++i) {
-        const TBounds b = ItemBounds(i);
-        SetWindowPos(ItemHandle(i), nullptr, ScaleForDpi(b.left, dpi), ScaleForDpi(b.top, dpi),
-                     ScaleForDpi(b.width, dpi), ScaleForDpi(b.height, dpi),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceWindow(ItemHandle(i), ItemBounds(i), dpi);
         SendMessageW(ItemHandle(i), WM_SETFONT, font, TRUE);
     }
 }
@@ -368,8 +369,8 @@ void TLabel::AutoSize(UINT dpi) {
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(Handle(), dc);
-    SetWindowPos(Handle(), nullptr, ScaleForDpi(spec_.bounds.left, dpi),
-                 ScaleForDpi(spec_.bounds.top, dpi), r.right - r.left, r.bottom - r.top,
+    const TBounds b = ScaleBounds(spec_.bounds, dpi);
+    SetWindowPos(Handle(), nullptr, b.left, b.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     sized_ = true;
 }
