@@ -154,6 +154,17 @@ void TForm::Resize() {
                                           spec_.exStyle, dpi_);
     SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame is not drawn at the window's DPI (per-monitor v1, which
+    // Wine gives, keeps the system's frame), the client area comes out
+    // smaller or larger than asked: correct by the difference.
+    const int width = ScaleForDpi(spec_.clientWidth, dpi_);
+    const int height = ScaleForDpi(spec_.clientHeight, dpi_);
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    if (client.right != width || client.bottom != height) {
+        SetWindowPos(Handle(), nullptr, 0, 0, size.cx + width - client.right,
+                     size.cy + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void TForm::ApplyDpi(UINT dpi) {

@@ -73,6 +73,8 @@ void RemoveTree(const std::wstring& dir) {
 constexpr wchar_t kProbeProp[] = L"KomorebiE2EIcon";
 constexpr WPARAM kProbeW = 0x4B4F;
 constexpr LPARAM kProbeL = 0x4D4F;
+constexpr wchar_t kFontProp[] = L"KomorebiE2EFontHeight";
+constexpr WPARAM kFontW = 0x4B46;
 
 IconKind KindFromHandle(HICON icon) {
     if (!icon) return IconKind::None;
@@ -83,36 +85,43 @@ IconKind KindFromHandle(HICON icon) {
     return IconKind::Other;
 }
 
-IconKind ProbeIcon(HWND box) {
+// Hooks the probe into the thread of target, posts the question until the
+// answer (a positive property value) is there, and unhooks. 0: no answer.
+INT_PTR AskProbe(HWND target, WPARAM question, const wchar_t* prop) {
     std::wstring path = Env(L"KOMOREBI_E2E_PROBE");
     if (path.empty()) path = KOMOREBI_E2E_PROBE_DEFAULT;
     HMODULE dll = LoadLibraryW(Backslashed(path).c_str());
-    if (!dll) return IconKind::Unknown;
+    if (!dll) return 0;
     auto proc = reinterpret_cast<HOOKPROC>(
         reinterpret_cast<void*>(GetProcAddress(dll, "KomorebiE2EProbe")));
     if (!proc)
         proc = reinterpret_cast<HOOKPROC>(
             reinterpret_cast<void*>(GetProcAddress(dll, "_KomorebiE2EProbe@12")));
-    IconKind kind = IconKind::Unknown;
-    HHOOK hook =
-        proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, dll, GetWindowThreadProcessId(box, nullptr))
-             : nullptr;
+    INT_PTR answer = 0;
+    HHOOK hook = proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, dll,
+                                          GetWindowThreadProcessId(target, nullptr))
+                      : nullptr;
     if (hook) {
         WaitUntil(
             [&] {
-                auto v = reinterpret_cast<INT_PTR>(GetPropW(box, kProbeProp));
+                auto v = reinterpret_cast<INT_PTR>(GetPropW(target, prop));
                 if (v > 0) {
-                    kind = static_cast<IconKind>(v);
+                    answer = v;
                     return true;
                 }
-                PostMessageW(box, WM_NULL, kProbeW, kProbeL);
-                return !IsWindow(box);
+                PostMessageW(target, WM_NULL, question, kProbeL);
+                return !IsWindow(target);
             },
             5000, 50);
         UnhookWindowsHookEx(hook);
     }
     FreeLibrary(dll);
-    return kind;
+    return answer;
+}
+
+IconKind ProbeIcon(HWND box) {
+    const INT_PTR v = AskProbe(box, kProbeW, kProbeProp);
+    return v > 0 ? static_cast<IconKind>(v) : IconKind::Unknown;
 }
 
 }  // namespace
@@ -128,6 +137,17 @@ bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs, DWORD stepMs)
         if (GetTickCount64() >= end) return false;
         Sleep(stepMs);
     }
+}
+
+int FontHeightOf(HWND control) {
+    const INT_PTR v = AskProbe(control, kFontW, kFontProp);
+    return v > 0 ? static_cast<int>(v - 1) : -1;
+}
+
+RECT RectInParent(HWND control) {
+    RECT r = WindowRectOf(control);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 std::wstring TextOf(HWND w) {

@@ -29,6 +29,11 @@ std::wstring ClassOf(HWND w);
 RECT WindowRectOf(HWND w);
 SIZE ClientSizeOf(HWND w);
 HWND FindControl(HWND top, int id);  // among all descendants
+// A control's place and size in its parent's client area.
+RECT RectInParent(HWND control);
+// The character height of the font a control draws with (WM_GETFONT, read
+// inside the program by the probe); -1 when the probe did not answer.
+int FontHeightOf(HWND control);
 std::vector<HWND> Descendants(HWND top);
 bool Click(HWND button);      // sends BM_CLICK: returns once the click was handled
 void PostClick(HWND button);  // for a click that opens something modal

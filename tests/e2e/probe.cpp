@@ -10,6 +10,10 @@ namespace {
 constexpr wchar_t kProbeProp[] = L"KomorebiE2EIcon";
 constexpr WPARAM kProbeW = 0x4B4F;
 constexpr LPARAM kProbeL = 0x4D4F;
+// A control's font, asked the same way: its character height (-lfHeight) as
+// the window's property, plus one so that 0 still means "no answer".
+constexpr wchar_t kFontProp[] = L"KomorebiE2EFontHeight";
+constexpr WPARAM kFontW = 0x4B46;
 
 // Same numbering as e2e::IconKind.
 enum : INT_PTR { kNone = 1, kStop, kInformation, kWarning, kQuestion, kOther };
@@ -42,6 +46,13 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK KomorebiE2EProbe(int code, WPA
             HICON icon = nullptr;
             EnumChildWindows(m->hwnd, FindIcon, reinterpret_cast<LPARAM>(&icon));
             SetPropW(m->hwnd, kProbeProp, reinterpret_cast<HANDLE>(KindOf(icon)));
+        }
+        if (m->message == WM_NULL && m->wParam == kFontW && m->lParam == kProbeL && m->hwnd) {
+            LOGFONTW lf{};
+            auto font = reinterpret_cast<HFONT>(SendMessageW(m->hwnd, WM_GETFONT, 0, 0));
+            const INT_PTR answer =
+                font && GetObjectW(font, sizeof lf, &lf) == sizeof lf ? 1 - lf.lfHeight : 1;
+            SetPropW(m->hwnd, kFontProp, reinterpret_cast<HANDLE>(answer));
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);

@@ -1,0 +1,97 @@
+// The real program's layout at the system DPI, in literal pixels: registered
+// in the usual 96-dpi prefix and again in a prefix whose system DPI is 144
+// (150 %, HKCU\Control Panel\Desktop\LogPixels; KOMOREBI_WINE_DPI tells
+// tools/wine-run). The numbers are written out, never computed from a DPI.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+// Positions and sizes in the parent's client area, as the user sees them, so
+// the driver itself must not be scaled by the system.
+const bool kDpiAware = SetProcessDPIAware() != FALSE;
+
+struct Box {
+    LONG left, top, width, height;
+};
+
+struct Layout {
+    UINT dpi;
+    SIZE meter;  // client area
+    Box bbtnSystem, pnlPhys, pnlVirtual;
+    int panelFont;  // character height
+    SIZE dialog;    // client area
+};
+
+const Layout kLayouts[] = {
+    {96, {104, 37}, {2, 4, 30, 30}, {35, 0, 65, 17}, {35, 18, 65, 17}, 11, {232, 101}},
+    {144, {156, 56}, {3, 6, 45, 45}, {53, 0, 98, 26}, {53, 27, 98, 26}, 17, {348, 152}},
+};
+
+constexpr int kIdSystem = 1, kIdPhys = 2, kIdVirtual = 3;
+
+void ExpectBox(HWND control, const Box& b, const char* name) {
+    ASSERT_NE(control, nullptr) << name;
+    const RECT r = RectInParent(control);
+    EXPECT_EQ(r.left, b.left) << name;
+    EXPECT_EQ(r.top, b.top) << name;
+    EXPECT_EQ(r.right - r.left, b.width) << name;
+    EXPECT_EQ(r.bottom - r.top, b.height) << name;
+}
+
+}  // namespace
+
+TEST(Layout, TheMeterAndTheDialogAtTheSystemDpi) {
+    ASSERT_TRUE(kDpiAware);
+    const char* asked = std::getenv("KOMOREBI_WINE_DPI");
+    const UINT dpi = asked ? static_cast<UINT>(std::atoi(asked)) : 96;
+    HDC screen = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(systemDpi, static_cast<int>(dpi)) << "the prefix does not have the DPI asked for";
+    const Layout* layout = nullptr;
+    for (const Layout& l : kLayouts) {
+        if (l.dpi == dpi) layout = &l;
+    }
+    ASSERT_NE(layout, nullptr) << "no layout written down for " << dpi << " dpi";
+
+    Program p;
+    p.WriteIni("[フォーム位置]\r\nX=10\r\nY=20\r\n");
+    p.Start();
+    HWND meter = p.WaitTop(kMeterClass, 10000, true);
+    ASSERT_NE(meter, nullptr) << "no visible meter window";
+    ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+    const RECT place = WindowRectOf(meter);
+    EXPECT_EQ(place.left, 10) << "the saved place is screen pixels, not scaled";
+    EXPECT_EQ(place.top, 20);
+    const SIZE client = ClientSizeOf(meter);
+    EXPECT_EQ(client.cx, layout->meter.cx);
+    EXPECT_EQ(client.cy, layout->meter.cy);
+    ExpectBox(FindControl(meter, kIdSystem), layout->bbtnSystem, "bbtnSystem");
+    ExpectBox(FindControl(meter, kIdPhys), layout->pnlPhys, "pnlPhys");
+    ExpectBox(FindControl(meter, kIdVirtual), layout->pnlVirtual, "pnlVirtual");
+    EXPECT_EQ(FontHeightOf(FindControl(meter, kIdPhys)), layout->panelFont) << "pnlPhys";
+    EXPECT_EQ(FontHeightOf(FindControl(meter, kIdVirtual)), layout->panelFont) << "pnlVirtual";
+
+    ASSERT_TRUE(Click(FindControl(meter, kIdSystem)));
+    HWND setup = p.FindTop(kSetupClass, true);
+    ASSERT_NE(setup, nullptr) << "the dialog is not shown";
+    const SIZE dialog = ClientSizeOf(setup);
+    EXPECT_EQ(dialog.cx, layout->dialog.cx);
+    EXPECT_EQ(dialog.cy, layout->dialog.cy);
+    const RECT w = WindowRectOf(setup);
+    EXPECT_EQ(w.left, std::max<LONG>(0, (GetSystemMetrics(SM_CXSCREEN) - (w.right - w.left)) / 2));
+    EXPECT_EQ(w.top, std::max<LONG>(0, (GetSystemMetrics(SM_CYSCREEN) - (w.bottom - w.top)) / 2));
+
+    PostMessageW(meter, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(p.WaitExit(10000));
+    EXPECT_EQ(p.ExitCode(), 0u);
+    EXPECT_EQ(p.ReadIni(), std::optional<std::string>("[フォーム位置]\r\nX=10\r\nY=20\r\n"));
+}

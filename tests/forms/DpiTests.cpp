@@ -1,0 +1,110 @@
+// WM_DPICHANGED, as Windows sends it when a window moves to a monitor of
+// another scale: each form lays itself out again, with its fonts and button
+// pictures made anew. Literal sizes at 144 dpi and back at 96.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include "Fakes.h"
+#include "UMain.h"
+#include "USetup.h"
+
+namespace {
+
+struct Box {
+    LONG left, top, width, height;
+};
+
+void ExpectBox(HWND control, const Box& b, const char* name) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, b.left) << name;
+    EXPECT_EQ(r.top, b.top) << name;
+    EXPECT_EQ(r.right - r.left, b.width) << name;
+    EXPECT_EQ(r.bottom - r.top, b.height) << name;
+}
+
+void ExpectClient(HWND form, SIZE size) {
+    RECT r{};
+    GetClientRect(form, &r);
+    EXPECT_EQ(r.right, size.cx);
+    EXPECT_EQ(r.bottom, size.cy);
+}
+
+int FontHeight(HWND control) {
+    LOGFONTW lf{};
+    auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    return font && GetObjectW(font, sizeof lf, &lf) ? -lf.lfHeight : 0;
+}
+
+int GlyphWidth(HWND button) {
+    BUTTON_IMAGELIST list{};
+    int cx = 0, cy = 0;
+    if (SendMessageW(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)) && list.himl)
+        ImageList_GetIconSize(list.himl, &cx, &cy);
+    return cx;
+}
+
+void ChangeDpi(HWND form, UINT dpi) {
+    RECT suggested{};
+    GetWindowRect(form, &suggested);
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+class DpiChange : public ::testing::Test {
+protected:
+    void SetUp() override { SetSettingsPlatform(&settings); }
+    void TearDown() override { SetSettingsPlatform(nullptr); }
+    FakeSettings settings;
+};
+
+}  // namespace
+
+TEST_F(DpiChange, TheMeterIsLaidOutAgainAt144AndBackAt96) {
+    TfrmMain form;
+    const struct {
+        UINT dpi;
+        SIZE client;
+        Box bbtnSystem, pnlPhys, pnlVirtual;
+        int panelFont, glyph;
+    } cases[] = {
+        {144, {156, 56}, {3, 6, 45, 45}, {53, 0, 98, 26}, {53, 27, 98, 26}, 17, 32},
+        {96, {104, 37}, {2, 4, 30, 30}, {35, 0, 65, 17}, {35, 18, 65, 17}, 11, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        ChangeDpi(form.Handle(), c.dpi);
+        ExpectClient(form.Handle(), c.client);
+        ExpectBox(form.bbtnSystem.Handle(), c.bbtnSystem, "bbtnSystem");
+        ExpectBox(form.pnlPhys.Handle(), c.pnlPhys, "pnlPhys");
+        ExpectBox(form.pnlVirtual.Handle(), c.pnlVirtual, "pnlVirtual");
+        EXPECT_EQ(FontHeight(form.pnlPhys.Handle()), c.panelFont);
+        EXPECT_EQ(FontHeight(form.pnlVirtual.Handle()), c.panelFont);
+        EXPECT_EQ(GlyphWidth(form.bbtnSystem.Handle()), c.glyph) << "the picture was not rebuilt";
+    }
+}
+
+TEST_F(DpiChange, TheDialogIsLaidOutAgainAt144AndBackAt96) {
+    TfrmSetup form;
+    const struct {
+        UINT dpi;
+        SIZE client;
+        Box pnlSec, bbtnSet;
+        int formFont, labelFont, panelFont, glyph;
+    } cases[] = {
+        {144, {348, 152}, {144, 108, 50, 36}, {288, 12, 50, 38}, 18, 20, 23, 32},
+        {96, {232, 101}, {96, 72, 33, 24}, {192, 8, 33, 25}, 12, 13, 15, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        ChangeDpi(form.Handle(), c.dpi);
+        ExpectClient(form.Handle(), c.client);
+        ExpectBox(form.pnlSec.Handle(), c.pnlSec, "pnlSec");
+        ExpectBox(form.bbtnSet.Handle(), c.bbtnSet, "bbtnSet");
+        EXPECT_EQ(FontHeight(form.rgMode.Handle()), c.formFont) << "rgMode";
+        EXPECT_EQ(FontHeight(form.Label1.Handle()), c.labelFont) << "Label1";
+        EXPECT_EQ(FontHeight(form.pnlSec.Handle()), c.panelFont) << "pnlSec";
+        EXPECT_EQ(GlyphWidth(form.bbtnSet.Handle()), c.glyph) << "the picture was not rebuilt";
+    }
+}
