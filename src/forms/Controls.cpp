@@ -173,7 +173,9 @@ TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& design)
     // No WM_SETFONT: the button shows no text, and a font it was given
     // would be realised at its first paint only to draw nothing.
     CreateControl(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
-    LoadGlyphs(owner.Dpi());
+    // Like the label's measuring, the pictures wait for the form's first
+    // show: a form that is never shown needs none, and it is start-up work.
+    if (owner.Visible()) LoadGlyphs(owner.Dpi());
     SetHint(design.hint);
 }
 
@@ -189,7 +191,11 @@ void TBitBtn::Command(WORD code, HWND) {
 
 void TBitBtn::ApplyDpi(UINT dpi) {
     TControl::ApplyDpi(dpi);
-    LoadGlyphs(dpi);
+    if (glyphs_) LoadGlyphs(dpi);
+}
+
+void TBitBtn::FormShowing() {
+    if (!glyphs_) LoadGlyphs(Owner().Dpi());
 }
 
 void TBitBtn::LoadGlyphs(UINT dpi) {

@@ -100,7 +100,8 @@ struct TBitBtnSpec {
     const char* hint;
 };
 
-// A push button without text and with a centred picture.
+// A push button without text and with a centred picture, loaded when its
+// form is first shown.
 class TBitBtn : public TControl {
 public:
     TBitBtn(TForm& owner, const TBitBtnSpec& design);
@@ -110,6 +111,7 @@ public:
 
     void Command(WORD code, HWND source) override;
     void ApplyDpi(UINT dpi) override;
+    void FormShowing() override;
 
 private:
     void LoadGlyphs(UINT dpi);
