@@ -191,7 +191,7 @@ void TBitBtn::Command(WORD code, HWND) {
 
 void TBitBtn::ApplyDpi(UINT dpi) {
     TControl::ApplyDpi(dpi);
-    if (glyphs_) LoadGlyphs(dpi);
+    LoadGlyphs(dpi);
 }
 
 void TBitBtn::FormShowing() {
