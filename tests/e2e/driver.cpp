@@ -128,6 +128,29 @@ IconKind ProbeIcon(HWND box) {
 
 std::string Utf8(const std::wstring& s) { return Convert(CP_UTF8, s); }
 std::string Cp932(const std::wstring& s) { return Convert(932, s); }
+
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+    CloseHandle(f);
+    return bytes;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + Utf8(path));
+    DWORD done = 0;
+    BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(f);
+    if (!ok || done != bytes.size()) throw std::runtime_error("short write to " + Utf8(path));
+}
 std::wstring FromCp932(const std::string& bytes) { return Convert(932, bytes); }
 
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs, DWORD stepMs) {
@@ -320,28 +343,9 @@ Program::~Program() {
 std::wstring Program::ExePath() const { return folder_ + L"\\Komorebi.exe"; }
 std::wstring Program::IniPath() const { return folder_ + L"\\Komorebi.INI"; }
 
-void Program::WriteIni(const std::string& bytes) const {
-    HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + Utf8(IniPath()));
-    DWORD done = 0;
-    BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    CloseHandle(f);
-    if (!ok || done != bytes.size()) throw std::runtime_error("short write to " + Utf8(IniPath()));
-}
+void Program::WriteIni(const std::string& bytes) const { WriteFileBytes(IniPath(), bytes); }
 
-std::optional<std::string> Program::ReadIni() const {
-    HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-    CloseHandle(f);
-    return bytes;
-}
+std::optional<std::string> Program::ReadIni() const { return ReadFileBytes(IniPath()); }
 
 std::optional<FILETIME> Program::IniWriteTime() const {
     WIN32_FILE_ATTRIBUTE_DATA d;

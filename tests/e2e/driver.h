@@ -48,6 +48,12 @@ wchar_t DecimalSeparator();
 
 MEMORYSTATUSEX MemoryNow();
 
+// A file's exact bytes, read as a third program would while others replace
+// it (all sharing allowed); nullopt: no such file.
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
+// Writes exactly these bytes; throws if the file cannot be written whole.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
 enum class IconKind { Unknown, None, Stop, Information, Warning, Question, Other };
 const char* Name(IconKind k);
 inline std::ostream& operator<<(std::ostream& os, IconKind k) { return os << Name(k); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "durability.h"
 #include "hostile_paths.h"  // generated: where the build put the writer
 #include "platform/Profile.h"
@@ -30,24 +31,6 @@ std::wstring TempFolder() {
     return dir;
 }
 
-std::string ReadFileBytes(const std::wstring& path) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    std::string bytes;
-    if (f == INVALID_HANDLE_VALUE) return bytes;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-    CloseHandle(f);
-    return bytes;
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD put = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(f);
-}
 
 FILETIME WriteTime(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -79,7 +62,7 @@ std::vector<std::wstring> Temporaries(const std::wstring& path) {
 TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
     const std::wstring dir = TempFolder();
     const std::wstring path = dir + L"\\Komorebi.INI";
-    WriteFileBytes(path, Render(std::vector<long>(kKeys, 0)));
+    e2e::WriteFileBytes(path, Render(std::vector<long>(kKeys, 0)));
 
     long generation = 0;  // the generation of the file's first key
     long lastWritten = 0;
@@ -115,7 +98,7 @@ TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
 
-        const std::string bytes = ReadFileBytes(path);
+        const std::string bytes = e2e::ReadFileBytes(path).value_or("");
         std::vector<long> values(kKeys, -1);
         for (int k = 0; k < kKeys; ++k) {
             const std::string v = ReadSettingsValue(Section(k), Key(k), "", path);

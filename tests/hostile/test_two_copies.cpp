@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "hostile_paths.h"  // generated: where the build put the writer
 #include "platform/ProfileText.h"
 #include "two_copies.h"
@@ -25,26 +27,6 @@ std::wstring Backslashed(std::wstring p) {
     return p;
 }
 
-// As a third program would read it while the copies replace it.
-bool ReadShared(const std::wstring& path, std::string& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    bytes.clear();
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-    CloseHandle(f);
-    return true;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD put = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(f);
-}
 
 std::vector<std::wstring> Entries(const std::wstring& dir) {
     std::vector<std::wstring> names;
@@ -58,23 +40,6 @@ std::vector<std::wstring> Entries(const std::wstring& dir) {
     FindClose(h);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string Utf8(const std::wstring& s) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, &out[0], n, nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
-
-// The writers' messages are Shift_JIS, like all the program's texts.
-std::string Utf8FromCp932(const std::string& s) {
-    const int n = MultiByteToWideChar(932, 0, s.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n : 1, L'\0');
-    MultiByteToWideChar(932, 0, s.c_str(), -1, &wide[0], n);
-    wide.resize(wide.size() - 1);
-    return Utf8(wide);
 }
 
 struct Writer {
@@ -126,7 +91,7 @@ TEST(TwoCopies, SavingAtTheSameMomentNeitherFailsNorBreaksTheFileNorLeavesTempor
     CreateDirectoryW(dir.c_str(), nullptr);
     CreateDirectoryW(results.c_str(), nullptr);
     const std::wstring ini = dir + L"\\Komorebi.INI";
-    WriteBytes(ini, Render(std::vector<long>(Keys().size(), 0)));
+    e2e::WriteFileBytes(ini, Render(std::vector<long>(Keys().size(), 0)));
 
     // What a writer killed before its rename leaves: a temporary file named
     // by a process that no longer runs.
@@ -137,7 +102,7 @@ TEST(TwoCopies, SavingAtTheSameMomentNeitherFailsNorBreaksTheFileNorLeavesTempor
     const std::wstring leftover = ini + L"." + std::to_wstring(gone.pi.dwProcessId) + L".tmp";
     CloseHandle(gone.pi.hThread);
     CloseHandle(gone.pi.hProcess);
-    WriteBytes(leftover, "[フォーム位置]\r\nX=");
+    e2e::WriteFileBytes(leftover, "[フォーム位置]\r\nX=");
 
     constexpr int kRunMs = 3000;
     Writer copies[2] = {StartWriter(ini, 1, kRunMs, results + L"\\1.txt"),
@@ -151,11 +116,11 @@ TEST(TwoCopies, SavingAtTheSameMomentNeitherFailsNorBreaksTheFileNorLeavesTempor
     std::vector<long> values;
     HANDLE processes[2] = {copies[0].pi.hProcess, copies[1].pi.hProcess};
     while (WaitForMultipleObjects(2, processes, TRUE, 0) == WAIT_TIMEOUT) {
-        std::string bytes;
-        if (!ReadShared(ini, bytes)) {
+        const std::optional<std::string> bytes = e2e::ReadFileBytes(ini);
+        if (!bytes) {
             ++unreadable;
-        } else if (!Whole(bytes, values)) {
-            if (broken++ == 0) firstBroken = bytes;
+        } else if (!Whole(*bytes, values)) {
+            if (broken++ == 0) firstBroken = *bytes;
         }
         ++reads;
         Sleep(3);
@@ -166,11 +131,13 @@ TEST(TwoCopies, SavingAtTheSameMomentNeitherFailsNorBreaksTheFileNorLeavesTempor
     for (int c = 0; c < 2; ++c) {
         CloseHandle(copies[c].pi.hThread);
         CloseHandle(copies[c].pi.hProcess);
-        std::string result;
-        ASSERT_TRUE(ReadShared(copies[c].result, result)) << "copy " << c + 1 << " left no result";
+        const std::optional<std::string> read = e2e::ReadFileBytes(copies[c].result);
+        ASSERT_TRUE(read) << "copy " << c + 1 << " left no result";
+        const std::string& result = *read;
         char text[512] = "";
         ASSERT_GE(std::sscanf(result.c_str(), "%ld %ld %511[^\n]", &saves[c], &failures[c], text), 2);
-        const std::string message = Utf8FromCp932(text);
+        // The writers' messages are Shift_JIS, like all the program's texts.
+        const std::string message = e2e::Utf8(e2e::FromCp932(text));
         std::printf("copy %d: %ld saves of five keys, %ld failed writes%s%s\n", c + 1, saves[c],
                     failures[c], failures[c] ? ", the first: " : "", message.c_str());
         EXPECT_EQ(failures[c], 0) << "copy " << c + 1 << ": " << message;
@@ -180,14 +147,14 @@ TEST(TwoCopies, SavingAtTheSameMomentNeitherFailsNorBreaksTheFileNorLeavesTempor
     std::printf("%d reads while they saved: %d could not open the file, %d found it broken\n",
                 reads, unreadable, broken);
     std::printf("left in the folder:");
-    for (const std::wstring& e : entries) std::printf(" %s", Utf8(e).c_str());
+    for (const std::wstring& e : entries) std::printf(" %s", e2e::Utf8(e).c_str());
     std::printf("\n");
 
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(broken, 0) << "first broken read: " << firstBroken;
-    std::string bytes;
-    ASSERT_TRUE(ReadShared(ini, bytes));
-    ASSERT_TRUE(Whole(bytes, values)) << bytes;
+    const std::optional<std::string> bytes = e2e::ReadFileBytes(ini);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(Whole(*bytes, values)) << *bytes;
     for (std::size_t k = 0; k < values.size(); ++k) {
         const long copy = values[k] / kCopyBase, save = values[k] % kCopyBase;
         ASSERT_TRUE(copy == 1 || copy == 2) << "key " << k << " = " << values[k];
