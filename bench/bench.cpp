@@ -1,7 +1,8 @@
 // The benchmark: the meter against our two baselines, under one Wine (or
 // Windows) in one run, printed as a table of median ratios.
 //
-//   bench [--rounds N] [--ticks N] [--micro N] [--micro-rounds N] [--i686 DIR]
+//   bench [--rounds N] [--ticks N] [--starts N] [--micro N] [--micro-rounds N]
+//         [--i686 DIR]
 //
 // In-process: N refreshes through the real meter window (its timer handler,
 // with the paints they cause) against N bare ticks on a window of the same
@@ -10,7 +11,10 @@
 // an idle meter (interval 3600 s, so no tick falls in the window) are started
 // in turn from folders of their own, the order swapped every round; then all
 // four run for --ticks seconds side by side, and their CPU time and memory
-// are read at both ends. Process CPU time is taken from the system's process
+// are read at both ends. Start-up alone: --starts times, the meter, baretick
+// and empty are each started, timed to their first figures and closed, one
+// program at a time, the order turned every time; each start is compared
+// with the baseline's start next to it. Process CPU time is taken from the system's process
 // list, which Wine fills from the kernel's accounting (10 ms steps); Wine's
 // GetProcessTimes on another process answers with the caller's own times.
 #include <windows.h>
@@ -45,6 +49,15 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The value a quarter (q = 0.25) or three quarters of the way up.
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const double at = q * static_cast<double>(v.size() - 1);
+    const size_t i = static_cast<size_t>(at);
+    return i + 1 < v.size() ? v[i] + (at - static_cast<double>(i)) * (v[i + 1] - v[i]) : v[i];
 }
 
 double NowMs() {
@@ -305,7 +318,7 @@ void Row(const char* metric, double meter, double base, const char* unit, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 3, ticks = 60, micro = 2000, microRounds = 5;
+    int rounds = 3, ticks = 60, starts = 20, micro = 2000, microRounds = 5;
     std::wstring i686;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -314,6 +327,8 @@ int main(int argc, char** argv) {
             rounds = std::max(1, atoi(next()));
         else if (a == "--ticks")
             ticks = std::max(1, atoi(next()));
+        else if (a == "--starts")
+            starts = std::max(1, atoi(next()));
         else if (a == "--micro")
             micro = std::max(100, atoi(next()));
         else if (a == "--micro-rounds")
@@ -323,8 +338,8 @@ int main(int argc, char** argv) {
             i686 = Backslashed(std::wstring(d.begin(), d.end()));
         } else {
             fprintf(stderr,
-                    "usage: bench [--rounds N] [--ticks N] [--micro N] [--micro-rounds N] [--i686 "
-                    "DIR]\n");
+                    "usage: bench [--rounds N] [--ticks N] [--starts N] [--micro N] "
+                    "[--micro-rounds N] [--i686 DIR]\n");
             return 2;
         }
     }
@@ -333,9 +348,9 @@ int main(int argc, char** argv) {
     const std::wstring baretickExe = EnvOr(L"BENCH_BARETICK_EXE", BENCH_BARETICK_EXE);
 
     printf(
-        "komorebi bench: %d rounds x %d ticks out of process; %d rounds x %d refreshes in "
-        "process\n",
-        rounds, ticks, microRounds, micro);
+        "komorebi bench: %d rounds x %d ticks out of process; %d starts one at a time; %d "
+        "rounds x %d refreshes in process\n",
+        rounds, ticks, starts, microRounds, micro);
     fflush(stdout);
 
     // In-process: the real meter window and the bare tick, A B A B.
@@ -390,8 +405,41 @@ int main(int argc, char** argv) {
     SetMeterDisplay(nullptr);
     SetSettingsPlatform(nullptr);
 
-    // Out of process.
+    // Start-up alone: nothing else of ours runs while a program starts.
     const std::string meterIni = "[設定]\r\n間隔=1\r\n";
+    std::vector<double> aloneMeter, aloneBare, aloneEmpty, aloneRatio, aloneEmptyRatio;
+    {
+        Child meter(L"Komorebi", meterExe, L"TfrmMain", meterIni);
+        Child bt(L"baretick", baretickExe, L"BenchBareTick", "");
+        Child empty(L"empty", emptyExe, L"BenchEmpty", "");
+        struct Start {
+            Child* child;
+            bool figures;
+            std::vector<double>* times;
+        };
+        std::vector<Start> order = {
+            {&meter, true, &aloneMeter}, {&bt, true, &aloneBare}, {&empty, false, &aloneEmpty}};
+        for (int s = 0; s < starts; ++s) {
+            // Every program comes first, second and last equally often.
+            std::rotate(order.begin(), order.begin() + 1, order.end());
+            if (s % 6 == 3) std::reverse(order.begin(), order.end());
+            for (Start& st : order) {
+                st.times->push_back(st.child->StartAndWait(st.figures));
+                st.child->Stop();
+                Sleep(100);  // the server has let the process go
+            }
+            aloneRatio.push_back(aloneMeter.back() / aloneBare.back());
+            aloneEmptyRatio.push_back(aloneMeter.back() / aloneEmpty.back());
+        }
+        printf("starts one at a time, ms (meter/baretick/empty):");
+        for (size_t s = 0; s < aloneMeter.size(); ++s) {
+            printf(" %.0f/%.0f/%.0f", aloneMeter[s], aloneBare[s], aloneEmpty[s]);
+        }
+        printf("\n");
+        fflush(stdout);
+    }
+
+    // Out of process, side by side.
     const std::string idleIni = "[設定]\r\n間隔=3600\r\n";
     std::vector<double> startMeter, startEmpty, startBare;
     std::vector<double> wsMeter0, wsEmpty0, pvMeter0, pvEmpty0, wsBare0, pvBare0;
@@ -503,6 +551,16 @@ int main(int argc, char** argv) {
         "empty", "<= 1.2");
     printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", Median(rStart));
     Row("start to first figures", Median(startMeter), Median(startBare), "ms", "baretick", "");
+    char name[80];
+    snprintf(name, sizeof name, "start to first figures, alone (%d starts)", starts);
+    Row(name, Median(aloneMeter), Median(aloneBare), "ms", "baretick", "<= 1.1");
+    printf("%-44s %51s %.2f (quartiles %.2f to %.2f)\n", "  median of paired ratios", "",
+           Median(aloneRatio), Quantile(aloneRatio, 0.25), Quantile(aloneRatio, 0.75));
+    Row("start to first figures, alone (first window)", Median(aloneMeter), Median(aloneEmpty),
+        "ms", "empty", "<= 1.2");
+    printf("%-44s %51s %.2f (quartiles %.2f to %.2f)\n", "  median of paired ratios", "",
+           Median(aloneEmptyRatio), Quantile(aloneEmptyRatio, 0.25),
+           Quantile(aloneEmptyRatio, 0.75));
 
     auto sizeRow = [](const char* what, const std::wstring& dir, const std::wstring& meter,
                       const std::wstring& empty, const std::wstring& bt) {
