@@ -23,6 +23,7 @@ const TFormSpec kfrmSetup = {
     .iconId = 0,  // no icon of its own
     .exStyle = WS_EX_DLGMODALFRAME,
     .position = TPosition::poScreenCenter,
+    .controlsAtFirstShow = true,  // most runs never open it
 };
 
 // Tab order is creation order: rgMode, udSec, (Label1), bbtnSet, bbtnReturn,

@@ -33,7 +33,13 @@ void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi) {
 // ---- TControl
 
 TControl::TControl(TForm& owner, int id, const TBounds& bounds)
-    : owner_(owner), id_(id), bounds_(bounds) {}
+    : owner_(owner), id_(id), bounds_(bounds) {
+    owner_.AddControl(this);
+}
+
+void TControl::CreateWndIfDue() {
+    if (owner_.ControlsCreated()) CreateWnd();
+}
 
 TControl::~TControl() { DestroyControl(); }
 
@@ -54,7 +60,6 @@ void TControl::CreateControl(DWORD exStyle, const wchar_t* className, const std:
     CreateHandle(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, b.left, b.top, b.width,
                  b.height, owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
     SetPropW(Handle(), kControlProperty, this);
-    owner_.AddControl(this);
 }
 
 HWND TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style,
@@ -80,24 +85,37 @@ void TControl::SetHint(const char* hint) {
     if (hint && *hint) owner_.AddHint(Handle(), hint);
 }
 
-void TControl::ApplyDpi(UINT dpi) { PlaceWindow(Handle(), bounds_, dpi); }
+void TControl::ApplyDpi(UINT dpi) {
+    if (Handle()) PlaceWindow(Handle(), bounds_, dpi);
+}
 
 // ---- TPanel
 
 TPanel::TPanel(TForm& owner, const TPanelSpec& design)
-    : TControl(owner, design.id, design.bounds), spec_(design) {
+    : TControl(owner, design.id, design.bounds),
+      spec_(design),
+      caption_(design.caption ? design.caption : "") {
+    CreateWndIfDue();
+}
+
+void TPanel::CreateWnd() {
     RegisterWindowClass(L"TPanel", nullptr);
-    font_.Create(design.font, owner.Dpi());
-    CreateControl(0, L"TPanel", Widen(design.caption ? design.caption : ""), 0);
-    SetHint(design.hint);
+    font_.Create(spec_.font, Owner().Dpi());
+    CreateControl(0, L"TPanel", Widen(caption_), 0);
+    SetHint(spec_.hint);
 }
 
 void TPanel::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
-    SetWindowTextW(Handle(), Widen(caption).c_str());
+    if (Handle()) {
+        SetWindowTextW(Handle(), Widen(caption).c_str());  // WM_SETTEXT keeps caption_
+    } else {
+        caption_ = caption;  // the window is made with it
+    }
 }
 
 void TPanel::ApplyDpi(UINT dpi) {
+    if (!Handle()) return;  // made at the DPI of its time
     font_.Create(spec_.font, dpi);
     TControl::ApplyDpi(dpi);
     InvalidateRect(Handle(), nullptr, TRUE);
@@ -170,13 +188,17 @@ void TPanel::Draw(HDC dc) {
 
 TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& design)
     : TControl(owner, design.id, design.bounds), spec_(design) {
+    CreateWndIfDue();
+}
+
+void TBitBtn::CreateWnd() {
     // No WM_SETFONT: the button shows no text, and a font it was given
     // would be realised at its first paint only to draw nothing.
     CreateControl(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
     // Like the label's measuring, the pictures wait for the form's first
     // show: a form that is never shown needs none, and it is start-up work.
-    if (owner.Visible()) LoadGlyphs(owner.Dpi());
-    SetHint(design.hint);
+    if (Owner().Visible()) LoadGlyphs(Owner().Dpi());
+    SetHint(spec_.hint);
 }
 
 TBitBtn::~TBitBtn() {
@@ -190,6 +212,7 @@ void TBitBtn::Command(WORD code, HWND) {
 }
 
 void TBitBtn::ApplyDpi(UINT dpi) {
+    if (!Handle()) return;
     TControl::ApplyDpi(dpi);
     LoadGlyphs(dpi);
 }
@@ -228,22 +251,28 @@ void TBitBtn::LoadGlyphs(UINT dpi) {
 
 TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& design)
     : TControl(owner, design.id, design.bounds), spec_(design) {
-    const WPARAM font = reinterpret_cast<WPARAM>(owner.FontHandle());
-    CreateControl(0, WC_BUTTONW, Widen(design.caption), BS_GROUPBOX | WS_GROUP);
+    SetItemIndex(design.itemIndex);
+    enabled_ = design.enabled;
+    CreateWndIfDue();
+}
+
+void TRadioGroup::CreateWnd() {
+    const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
+    CreateControl(0, WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
     SendMessageW(Handle(), WM_SETFONT, font, FALSE);
-    for (int i = 0; i < design.itemCount; ++i) {
+    for (int i = 0; i < spec_.itemCount; ++i) {
         // The first item opens the group that the dialog manager's arrow keys
         // and the auto radio buttons stay within; the next control opens the
         // next group.
-        HWND item = CreateItemWindow(WC_BUTTONW, Widen(design.items[i]),
-                                     BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
-                                     design.id + 1 + i, ItemBounds(i));
+        HWND item = CreateItemWindow(WC_BUTTONW, Widen(spec_.items[i]),
+                                     BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), spec_.id + 1 + i,
+                                     ItemBounds(i));
         items_.push_back(item);
         SendMessageW(item, WM_SETFONT, font, FALSE);
     }
-    SetItemIndex(design.itemIndex);
+    if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
     UpdateTabStop();
-    SetEnabled(design.enabled);
+    if (!enabled_) SetEnabled(false);  // made enabled
 }
 
 TRadioGroup::~TRadioGroup() {
@@ -270,16 +299,16 @@ void TRadioGroup::SetItemIndex(int32_t index) {
     if (index < -1) index = -1;
     if (index > last) index = last;
     if (index == itemIndex_) return;
-    if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_UNCHECKED, 0);
+    if (HWND old = ItemHandle(itemIndex_)) SendMessageW(old, BM_SETCHECK, BST_UNCHECKED, 0);
     itemIndex_ = index;
-    if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
+    if (HWND now = ItemHandle(itemIndex_)) SendMessageW(now, BM_SETCHECK, BST_CHECKED, 0);
     UpdateTabStop();
 }
 
 void TRadioGroup::UpdateTabStop() {
     // Tab lands on the selected item, or on the first when none is.
     const int stop = itemIndex_ >= 0 ? itemIndex_ : 0;
-    for (int i = 0; i < ItemCount(); ++i) {
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
         const LONG_PTR style = GetWindowLongPtrW(ItemHandle(i), GWL_STYLE);
         const LONG_PTR wanted = i == stop ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP};
         if (wanted != style) SetWindowLongPtrW(ItemHandle(i), GWL_STYLE, wanted);
@@ -288,6 +317,7 @@ void TRadioGroup::UpdateTabStop() {
 
 void TRadioGroup::SetEnabled(bool enabled) {
     enabled_ = enabled;
+    if (!Handle()) return;  // made so
     EnableWindow(Handle(), enabled);
     for (HWND item : items_) EnableWindow(item, enabled);
 }
@@ -304,6 +334,7 @@ void TRadioGroup::Command(WORD code, HWND source) {
 }
 
 void TRadioGroup::ApplyDpi(UINT dpi) {
+    if (!Handle()) return;
     TControl::ApplyDpi(dpi);
     // The form has built its font anew for the new scale.
     const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
@@ -317,26 +348,32 @@ void TRadioGroup::ApplyDpi(UINT dpi) {
 // ---- TUpDown
 
 TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)
-    : TControl(owner, design.id, design.bounds), spec_(design), shown_(design.position) {
+    : TControl(owner, design.id, design.bounds), spec_(design), shown_(0) {
+    SetPosition(design.position);
+    CreateWndIfDue();
+}
+
+void TUpDown::CreateWnd() {
     // No UDS_SETBUDDYINT or UDS_AUTOBUDDY: the form shows the number itself.
     CreateControl(0, UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
-    SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(design.min),
-                 static_cast<LPARAM>(design.max));
+    SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(spec_.min),
+                 static_cast<LPARAM>(spec_.max));
     // The system speeds up a held arrow by default; one entry from 0 s on
     // keeps every step at 1.
     UDACCEL accel{0, 1};
     SendMessageW(Handle(), UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
-    SetPosition(design.position);
+    SendMessageW(Handle(), UDM_SETPOS32, 0, shown_);
 }
 
 int16_t TUpDown::Position() const {
+    if (!Handle()) return shown_;
     return static_cast<int16_t>(SendMessageW(Handle(), UDM_GETPOS32, 0, 0));
 }
 
 void TUpDown::SetPosition(int16_t position) {
     position = std::clamp(position, spec_.min, spec_.max);
-    SendMessageW(Handle(), UDM_SETPOS32, 0, position);
-    shown_ = Position();
+    if (Handle()) SendMessageW(Handle(), UDM_SETPOS32, 0, position);
+    shown_ = Handle() ? Position() : position;
 }
 
 void TUpDown::Scroll(WORD code) {
@@ -354,12 +391,16 @@ void TUpDown::Scroll(WORD code) {
 
 TLabel::TLabel(TForm& owner, const TLabelSpec& design)
     : TControl(owner, design.id, design.bounds), spec_(design), caption_(design.caption) {
+    CreateWndIfDue();
+}
+
+void TLabel::CreateWnd() {
     RegisterWindowClass(L"TLabel", nullptr);
-    font_.Create(design.font, owner.Dpi());
+    font_.Create(spec_.font, Owner().Dpi());
     CreateControl(0, L"TLabel", Widen(caption_), WS_GROUP);
     // Measuring realises the font, which a form that is never shown does
     // not need: until its first show the label keeps its designed bounds.
-    if (owner.Visible()) AutoSize(owner.Dpi());
+    if (Owner().Visible()) AutoSize(Owner().Dpi());
 }
 
 void TLabel::FormShowing() {
@@ -382,6 +423,7 @@ void TLabel::AutoSize(UINT dpi) {
 }
 
 void TLabel::ApplyDpi(UINT dpi) {
+    if (!Handle()) return;
     font_.Create(spec_.font, dpi);
     if (sized_) {
         AutoSize(dpi);

@@ -30,9 +30,14 @@ public:
     virtual void ApplyDpi(UINT dpi);
     // The form is about to reach the screen (from hidden).
     virtual void FormShowing() {}
+    // Makes the control's windows and shows in them what it was set to.
+    virtual void CreateWnd() = 0;
 
 protected:
     TControl(TForm& owner, int id, const TBounds& bounds);
+    // Ends a control's constructor: the window now, or when the form makes
+    // its controls.
+    void CreateWndIfDue();
     void CreateControl(DWORD exStyle, const wchar_t* className, const std::wstring& text,
                        DWORD style);
     void SetHint(const char* hint);
@@ -77,6 +82,7 @@ public:
     void SetCaption(const std::string& caption);
 
     void ApplyDpi(UINT dpi) override;
+    void CreateWnd() override;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -112,6 +118,7 @@ public:
     void Command(WORD code, HWND source) override;
     void ApplyDpi(UINT dpi) override;
     void FormShowing() override;
+    void CreateWnd() override;
 
 private:
     void LoadGlyphs(UINT dpi);
@@ -145,8 +152,13 @@ public:
     // Below -1 gives -1, the item count or more gives the last item; the
     // value it already has changes nothing.
     void SetItemIndex(int32_t index);
-    int ItemCount() const { return static_cast<int>(items_.size()); }
-    HWND ItemHandle(int index) const { return items_[static_cast<std::size_t>(index)]; }
+    int ItemCount() const { return spec_.itemCount; }
+    // nullptr until the group's windows are made.
+    HWND ItemHandle(int index) const {
+        return static_cast<std::size_t>(index) < items_.size()
+                   ? items_[static_cast<std::size_t>(index)]
+                   : nullptr;
+    }
 
     bool Enabled() const { return enabled_; }
     // Disabled, the frame and the items are drawn greyed and take no input.
@@ -154,6 +166,7 @@ public:
 
     void Command(WORD code, HWND source) override;
     void ApplyDpi(UINT dpi) override;
+    void CreateWnd() override;
 
 private:
     TBounds ItemBounds(int index) const;
@@ -192,10 +205,11 @@ public:
     int16_t Max() const { return spec_.max; }
 
     void Scroll(WORD code) override;
+    void CreateWnd() override;
 
 private:
     TUpDownSpec spec_;
-    int16_t shown_;  // the position before the user's step
+    int16_t shown_;  // the position before the user's step; until the window is made, the position
 };
 
 struct TLabelSpec {
@@ -215,6 +229,7 @@ public:
     const std::string& Caption() const { return caption_; }
     void ApplyDpi(UINT dpi) override;
     void FormShowing() override;
+    void CreateWnd() override;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -28,7 +28,8 @@ int CenteredEdge(int screen, int size) {
     return edge > 0 ? edge : 0;
 }
 
-TForm::TForm(const TFormSpec& design) : spec_(design) {
+TForm::TForm(const TFormSpec& design)
+    : spec_(design), controlsCreated_(!design.controlsAtFirstShow) {
     RegisterWindowClass(design.className, ClassBrush(design.color), design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, Application.Handle(), nullptr);
@@ -74,6 +75,9 @@ void TForm::Show() {
         if (!Application.Minimized()) SetForegroundWindow(Handle());
         return;
     }
+    // The show handler finds the controls' windows made, and the values set
+    // on them so far shown there.
+    CreateControls();
     visible_ = true;
     Fire(OnShow, this);
     if (!shownBefore_) {
@@ -109,6 +113,16 @@ void TForm::Close() {
 
 void TForm::PutOnScreen(bool onScreen) {
     ShowWindow(Handle(), onScreen ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void TForm::CreateControls() {
+    if (controlsCreated_) return;
+    // A control whose window could not be made raises; a later call makes
+    // the rest.
+    for (TControl* control : controls_) {
+        if (!control->Handle()) control->CreateWnd();
+    }
+    controlsCreated_ = true;
 }
 
 void TForm::AddControl(TControl* control) { controls_.push_back(control); }

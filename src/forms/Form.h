@@ -28,6 +28,11 @@ struct TFormSpec {
     int iconId;      // 0: none
     DWORD exStyle = 0;
     TPosition position = TPosition::poDesigned;
+    // The controls' windows wait for the form's first show (or for
+    // CreateControls): a form that starts hidden and is seldom opened costs
+    // only its own window at start-up. Until then each control keeps what
+    // it is set to and its window shows that when it is made.
+    bool controlsAtFirstShow = false;
 };
 
 // The left (top) edge that centres size on a screen of that width (height):
@@ -68,6 +73,11 @@ public:
     const TFontSpec& FontSpec() const { return spec_.font; }
     TColor Color() const { return spec_.color; }
 
+    // Makes the windows of the controls that wait for the first show, in
+    // creation order; nothing once they exist.
+    void CreateControls();
+    bool ControlsCreated() const { return controlsCreated_; }
+
     // Used by the controls and the application.
     void AddControl(TControl* control);
     void RemoveControl(TControl* control);
@@ -90,6 +100,7 @@ private:
     std::string caption_;
     bool visible_ = false;
     bool shownBefore_ = false;
+    bool controlsCreated_;
     std::vector<TControl*> controls_;
     HWND hints_ = nullptr;
     std::vector<std::pair<HWND, std::wstring>> pendingHints_;  // not yet given to hints_

@@ -87,6 +87,7 @@ TEST_F(DpiChange, TheMeterIsLaidOutAgainAt144AndBackAt96) {
 
 TEST_F(DpiChange, TheDialogIsLaidOutAgainAt144AndBackAt96) {
     TfrmSetup form;
+    form.CreateControls();
     const struct {
         UINT dpi;
         SIZE client;
@@ -107,4 +108,20 @@ TEST_F(DpiChange, TheDialogIsLaidOutAgainAt144AndBackAt96) {
         EXPECT_EQ(FontHeight(form.pnlSec.Handle()), c.panelFont) << "pnlSec";
         EXPECT_EQ(GlyphWidth(form.bbtnSet.Handle()), c.glyph) << "the picture was not rebuilt";
     }
+}
+
+// A hidden dialog whose controls have no windows yet makes them at the scale
+// it has by then.
+TEST_F(DpiChange, TheDialogsControlsMadeAfterAChangeAreMadeAtTheNewScale) {
+    TfrmSetup form;
+    ChangeDpi(form.Handle(), 144);
+    ExpectClient(form.Handle(), {348, 152});
+    form.Show();
+    ExpectBox(form.pnlSec.Handle(), {144, 108, 50, 36}, "pnlSec");
+    ExpectBox(form.bbtnSet.Handle(), {288, 12, 50, 38}, "bbtnSet");
+    EXPECT_EQ(FontHeight(form.rgMode.Handle()), 18) << "rgMode";
+    EXPECT_EQ(FontHeight(form.Label1.Handle()), 20) << "Label1";
+    EXPECT_EQ(FontHeight(form.pnlSec.Handle()), 23) << "pnlSec";
+    EXPECT_EQ(GlyphWidth(form.bbtnSet.Handle()), 32);
+    form.Hide();
 }

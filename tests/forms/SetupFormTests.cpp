@@ -141,6 +141,7 @@ struct ControlCase {
 
 TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
     TfrmSetup& form = Dialog();
+    form.CreateControls();
     const ControlCase cases[] = {
         {10, L"Button", "表示データ", {8, 0, 185, 33}},
         {11, L"Button", "使用メモリ", {16, 13, 99, 29}},
@@ -175,7 +176,9 @@ TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
             EXPECT_EQ(r.bottom, MulDiv(c.bounds.bottom, dpi, 96));
         }
         // Creation order, which is the tab order: the members' order.
-        if (previous) EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), hwnd);
+        if (previous) {
+            EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), hwnd);
+        }
         previous = hwnd;
     }
     // The label (designed bounds until the first show) stops short of the panel.
@@ -218,6 +221,7 @@ struct FontCase {
 
 TEST_F(SetupForm, ControlsUseTheirFonts) {
     TfrmSetup& form = Dialog();
+    form.CreateControls();
     const FontCase cases[] = {
         {10, L"ＭＳ Ｐゴシック", 12, false}, {11, L"ＭＳ Ｐゴシック", 12, false},
         {22, L"ＭＳ Ｐゴシック", 12, false}, {31, L"ＭＳ Ｐゴシック", 13, true},
@@ -239,6 +243,11 @@ TEST_F(SetupForm, ControlsUseTheirFonts) {
 
 TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
     TfrmSetup& form = Dialog();
+    EXPECT_EQ(Read(form), (Shown{0, 1, "1", 1}));
+    // The controls' windows wait for the first show; made, they show the
+    // designed values.
+    EXPECT_EQ(GetWindow(form.Handle(), GW_CHILD), nullptr);
+    form.CreateControls();
     EXPECT_EQ(Read(form), (Shown{0, 1, "1", 1}));
     EXPECT_TRUE(Checked(form.rgMode.ItemHandle(0)));
     EXPECT_FALSE(Checked(form.rgMode.ItemHandle(1)));
@@ -267,6 +276,7 @@ TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
 
 TEST_F(SetupForm, TabStopsAreTheModeItemAndTheTwoButtons) {
     TfrmSetup& form = Dialog();
+    form.CreateControls();
     HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
     EXPECT_EQ(first, form.rgMode.ItemHandle(0));
     HWND second = GetNextDlgTabItem(form.Handle(), first, FALSE);
@@ -296,9 +306,51 @@ TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
     }
 }
 
+// The values a hidden dialog's controls are given before their windows
+// exist are what those windows show when they are made, and what the
+// controls report all along.
+TEST_F(SetupForm, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
+    const struct {
+        int32_t mode;
+        int16_t position;
+        const char* panel;
+        int32_t type;
+        Shown is;  // what the controls then hold
+    } cases[] = {
+        {1, 7, "007", 0, {1, 7, "007", 0}},
+        {-1, 100, "100", 5, {-1, 60, "100", 1}},  // clamped as with windows
+        {7, -5, "", -3, {1, 1, "", -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        TfrmSetup form;
+        form.rgMode.SetItemIndex(c.mode);
+        form.udSec.SetPosition(c.position);
+        form.pnlSec.SetCaption(c.panel);
+        form.rgType.SetItemIndex(c.type);
+        EXPECT_EQ(Read(form), c.is);
+        ASSERT_EQ(GetWindow(form.Handle(), GW_CHILD), nullptr);
+        form.CreateControls();
+        EXPECT_EQ(Read(form), c.is);
+        EXPECT_EQ(SendMessageW(form.udSec.Handle(), UDM_GETPOS32, 0, 0), c.is.position);
+        wchar_t text[16];
+        GetWindowTextW(form.pnlSec.Handle(), text, 16);
+        EXPECT_EQ(Narrow(text), c.is.panel);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(Checked(form.rgMode.ItemHandle(i)), c.is.mode == i) << "mode item " << i;
+            EXPECT_EQ(Checked(form.rgType.ItemHandle(i)), c.is.type == i) << "type item " << i;
+            EXPECT_FALSE(IsWindowEnabled(form.rgType.ItemHandle(i)));
+        }
+        // Tab lands on the selected mode item, or the first when none is.
+        EXPECT_EQ(GetNextDlgTabItem(form.Handle(), nullptr, FALSE),
+                  form.rgMode.ItemHandle(c.is.mode >= 0 ? c.is.mode : 0));
+    }
+}
+
 // ---- The radio group
 
 TEST_F(SetupForm, ItemIndexIsClampedToTheItems) {
+    Dialog().CreateControls();
     TRadioGroup& group = Dialog().rgMode;
     const struct {
         int32_t set, is;
