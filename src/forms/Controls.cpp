@@ -234,10 +234,14 @@ void TBitBtn::LoadGlyphs(UINT dpi) {
     HIMAGELIST list = normal ? ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 6, 0) : nullptr;
     if (list) {
         // One picture per button state (normal, hot, pressed, disabled,
-        // defaulted, stylus hot); only the disabled one differs.
-        for (int state = 0; state < 6; ++state) {
-            ImageList_AddMasked(list, state == 3 && gray ? gray : normal, kGlyphTransparent);
-        }
+        // defaulted, stylus hot); only the disabled one differs. Masking
+        // turns the olive of the bitmap black, so each bitmap is masked
+        // once and the other states are copies within the list.
+        ImageList_AddMasked(list, normal, kGlyphTransparent);
+        const int disabled = gray ? ImageList_AddMasked(list, gray, kGlyphTransparent) : -1;
+        ImageList_SetImageCount(list, 6);
+        ImageList_Copy(list, 3, list, disabled >= 0 ? disabled : 0, ILCF_MOVE);
+        for (int state : {1, 2, 4, 5}) ImageList_Copy(list, state, list, 0, ILCF_MOVE);
         BUTTON_IMAGELIST info{list, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
         SendMessageW(Handle(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&info));
         if (glyphs_) ImageList_Destroy(glyphs_);

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -345,6 +346,68 @@ TEST_F(SetupForm, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
         EXPECT_EQ(GetNextDlgTabItem(form.Handle(), nullptr, FALSE),
                   form.rgMode.ItemHandle(c.is.mode >= 0 ? c.is.mode : 0));
     }
+}
+
+// Which pixels of a button's state picture let the background through:
+// drawn once on white and once on black, those are the ones that differ.
+std::vector<bool> TransparentPixels(HIMAGELIST list, int index, int size) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, target);
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> onWhite;
+    std::vector<bool> through(static_cast<size_t>(size * size));
+    for (int stock : {WHITE_BRUSH, BLACK_BRUSH}) {
+        RECT r{0, 0, size, size};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(stock)));
+        ImageList_Draw(list, index, dc, 0, 0, ILD_NORMAL);
+        GdiFlush();
+        if (onWhite.empty()) {
+            onWhite.assign(pixels, pixels + size * size);
+        } else {
+            for (size_t i = 0; i < through.size(); ++i) through[i] = onWhite[i] != pixels[i];
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    return through;
+}
+
+// Olive is the pictures' transparent background in every state of the
+// button: normal, hot, pressed, disabled, default and stylus hot.
+TEST_F(SetupForm, EveryButtonPictureKeepsItsTransparentBackgroundInEveryState) {
+    Meter().Show();
+    Dialog().Show();
+    const std::pair<const char*, TBitBtn*> buttons[] = {{"bbtnSystem", &Meter().bbtnSystem},
+                                                        {"bbtnSet", &Dialog().bbtnSet},
+                                                        {"bbtnReturn", &Dialog().bbtnReturn}};
+    for (const auto& [name, button] : buttons) {
+        SCOPED_TRACE(name);
+        BUTTON_IMAGELIST list{};
+        ASSERT_TRUE(
+            SendMessageW(button->Handle(), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+        ASSERT_EQ(ImageList_GetImageCount(list.himl), 6);
+        int size = 0, height = 0;
+        ImageList_GetIconSize(list.himl, &size, &height);
+        const std::vector<bool> normal = TransparentPixels(list.himl, 0, size);
+        EXPECT_NE(std::count(normal.begin(), normal.end(), true), 0) << "nothing transparent";
+        for (int state = 1; state < 6; ++state) {
+            const std::vector<bool> through = TransparentPixels(list.himl, state, size);
+            if (state == 3) {  // the greyed copy: a picture of its own
+                EXPECT_NE(std::count(through.begin(), through.end(), true), 0) << "state 3";
+            } else {
+                EXPECT_TRUE(through == normal)
+                    << "state " << state << ": " << std::count(through.begin(), through.end(), true)
+                    << " pixels let through, " << std::count(normal.begin(), normal.end(), true)
+                    << " in the normal picture";
+            }
+        }
+    }
+    Dialog().Hide();
 }
 
 // ---- The radio group
