@@ -18,13 +18,15 @@ void TWindow::RegisterWindowClass(const wchar_t* name, HBRUSH background, int ic
     wc.hbrBackground = background;
     wc.lpszClassName = name;
     if (iconId) {
+        // Shared: the application window and the meter carry the same
+        // picture, and the system keeps one copy of each size for both.
         const LPCWSTR id = MAKEINTRESOURCEW(iconId);
         wc.hIcon = static_cast<HICON>(LoadImageW(ModuleInstance(), id, IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXICON),
-                                                 GetSystemMetrics(SM_CYICON), 0));
+                                                 GetSystemMetrics(SM_CYICON), LR_SHARED));
         wc.hIconSm = static_cast<HICON>(LoadImageW(ModuleInstance(), id, IMAGE_ICON,
                                                    GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0));
+                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     }
     if (!RegisterClassExW(&wc)) throw EOutOfResources("ウィンドウクラスを登録できません");
 }
