@@ -1,6 +1,7 @@
 // The controls of our forms: each a real child window whose window text is
-// what it shows. The form hands WM_COMMAND and WM_NOTIFY back to the control
-// that raised them.
+// what it shows, made with the control or, for a form that waits, at the
+// form's first show. The form hands WM_COMMAND and WM_NOTIFY back to the
+// control that raised them.
 #pragma once
 
 #include <windows.h>
@@ -209,7 +210,9 @@ public:
 
 private:
     TUpDownSpec spec_;
-    int16_t shown_;  // the position before the user's step; until the window is made, the position
+    // The position before the user's step; before the window is made, the
+    // position itself.
+    int16_t shown_;
 };
 
 struct TLabelSpec {
