@@ -85,9 +85,7 @@ void TControl::SetHint(const char* hint) {
     if (hint && *hint) owner_.AddHint(Handle(), hint);
 }
 
-void TControl::ApplyDpi(UINT dpi) {
-    if (Handle()) PlaceWindow(Handle(), bounds_, dpi);
-}
+void TControl::ApplyDpi(UINT dpi) { PlaceWindow(Handle(), bounds_, dpi); }
 
 // ---- TPanel
 
@@ -115,7 +113,6 @@ void TPanel::SetCaption(const std::string& caption) {
 }
 
 void TPanel::ApplyDpi(UINT dpi) {
-    if (!Handle()) return;  // made at the DPI of its time
     font_.Create(spec_.font, dpi);
     TControl::ApplyDpi(dpi);
     InvalidateRect(Handle(), nullptr, TRUE);
@@ -212,7 +209,6 @@ void TBitBtn::Command(WORD code, HWND) {
 }
 
 void TBitBtn::ApplyDpi(UINT dpi) {
-    if (!Handle()) return;
     TControl::ApplyDpi(dpi);
     LoadGlyphs(dpi);
 }
@@ -338,7 +334,6 @@ void TRadioGroup::Command(WORD code, HWND source) {
 }
 
 void TRadioGroup::ApplyDpi(UINT dpi) {
-    if (!Handle()) return;
     TControl::ApplyDpi(dpi);
     // The form has built its font anew for the new scale.
     const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
@@ -375,9 +370,8 @@ int16_t TUpDown::Position() const {
 }
 
 void TUpDown::SetPosition(int16_t position) {
-    position = std::clamp(position, spec_.min, spec_.max);
-    if (Handle()) SendMessageW(Handle(), UDM_SETPOS32, 0, position);
-    shown_ = Handle() ? Position() : position;
+    shown_ = std::clamp(position, spec_.min, spec_.max);
+    if (Handle()) SendMessageW(Handle(), UDM_SETPOS32, 0, shown_);
 }
 
 void TUpDown::Scroll(WORD code) {
@@ -427,7 +421,6 @@ void TLabel::AutoSize(UINT dpi) {
 }
 
 void TLabel::ApplyDpi(UINT dpi) {
-    if (!Handle()) return;
     font_.Create(spec_.font, dpi);
     if (sized_) {
         AutoSize(dpi);

@@ -27,7 +27,7 @@ public:
     virtual LRESULT Notify(const NMHDR* /*header*/) { return 0; }
     // WM_HSCROLL / WM_VSCROLL from the control.
     virtual void Scroll(WORD /*code*/) {}
-    // Places the control at its bounds scaled for dpi.
+    // Places the control's window at its bounds scaled for dpi.
     virtual void ApplyDpi(UINT dpi);
     // The form is about to reach the screen (from hidden).
     virtual void FormShowing() {}

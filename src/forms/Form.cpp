@@ -187,7 +187,10 @@ void TForm::ApplyDpi(UINT dpi) {
     // The place stays where it is (it is what the settings hold); only the
     // size follows the new scale.
     Resize();
-    for (TControl* control : controls_) control->ApplyDpi(dpi_);
+    // A control whose window is not made yet makes it at the form's DPI.
+    for (TControl* control : controls_) {
+        if (control->Handle()) control->ApplyDpi(dpi_);
+    }
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 

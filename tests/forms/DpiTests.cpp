@@ -59,6 +59,46 @@ protected:
     FakeSettings settings;
 };
 
+// The dialog's layout at one scale.
+struct DialogLayout {
+    UINT dpi;
+    SIZE client;
+    Box pnlSec, bbtnSet;
+    int formFont, labelFont, panelFont, glyph;
+};
+
+const DialogLayout kDialogAt144 = {
+    .dpi = 144,
+    .client = {348, 152},
+    .pnlSec = {144, 108, 50, 36},
+    .bbtnSet = {288, 12, 50, 38},
+    .formFont = 18,
+    .labelFont = 20,
+    .panelFont = 23,
+    .glyph = 32,
+};
+
+const DialogLayout kDialogAt96 = {
+    .dpi = 96,
+    .client = {232, 101},
+    .pnlSec = {96, 72, 33, 24},
+    .bbtnSet = {192, 8, 33, 25},
+    .formFont = 12,
+    .labelFont = 13,
+    .panelFont = 15,
+    .glyph = 16,
+};
+
+void ExpectDialog(TfrmSetup& form, const DialogLayout& c) {
+    ExpectClient(form.Handle(), c.client);
+    ExpectBox(form.pnlSec.Handle(), c.pnlSec, "pnlSec");
+    ExpectBox(form.bbtnSet.Handle(), c.bbtnSet, "bbtnSet");
+    EXPECT_EQ(FontHeight(form.rgMode.Handle()), c.formFont) << "rgMode";
+    EXPECT_EQ(FontHeight(form.Label1.Handle()), c.labelFont) << "Label1";
+    EXPECT_EQ(FontHeight(form.pnlSec.Handle()), c.panelFont) << "pnlSec";
+    EXPECT_EQ(GlyphWidth(form.bbtnSet.Handle()), c.glyph) << "the picture was not rebuilt";
+}
+
 }  // namespace
 
 TEST_F(DpiChange, TheMeterIsLaidOutAgainAt144AndBackAt96) {
@@ -88,25 +128,10 @@ TEST_F(DpiChange, TheMeterIsLaidOutAgainAt144AndBackAt96) {
 TEST_F(DpiChange, TheDialogIsLaidOutAgainAt144AndBackAt96) {
     TfrmSetup form;
     form.CreateControls();
-    const struct {
-        UINT dpi;
-        SIZE client;
-        Box pnlSec, bbtnSet;
-        int formFont, labelFont, panelFont, glyph;
-    } cases[] = {
-        {144, {348, 152}, {144, 108, 50, 36}, {288, 12, 50, 38}, 18, 20, 23, 32},
-        {96, {232, 101}, {96, 72, 33, 24}, {192, 8, 33, 25}, 12, 13, 15, 16},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
-        ChangeDpi(form.Handle(), c.dpi);
-        ExpectClient(form.Handle(), c.client);
-        ExpectBox(form.pnlSec.Handle(), c.pnlSec, "pnlSec");
-        ExpectBox(form.bbtnSet.Handle(), c.bbtnSet, "bbtnSet");
-        EXPECT_EQ(FontHeight(form.rgMode.Handle()), c.formFont) << "rgMode";
-        EXPECT_EQ(FontHeight(form.Label1.Handle()), c.labelFont) << "Label1";
-        EXPECT_EQ(FontHeight(form.pnlSec.Handle()), c.panelFont) << "pnlSec";
-        EXPECT_EQ(GlyphWidth(form.bbtnSet.Handle()), c.glyph) << "the picture was not rebuilt";
+    for (const DialogLayout* c : {&kDialogAt144, &kDialogAt96}) {
+        SCOPED_TRACE(std::to_string(c->dpi) + " dpi");
+        ChangeDpi(form.Handle(), c->dpi);
+        ExpectDialog(form, *c);
     }
 }
 
@@ -115,13 +140,8 @@ TEST_F(DpiChange, TheDialogIsLaidOutAgainAt144AndBackAt96) {
 TEST_F(DpiChange, TheDialogsControlsMadeAfterAChangeAreMadeAtTheNewScale) {
     TfrmSetup form;
     ChangeDpi(form.Handle(), 144);
-    ExpectClient(form.Handle(), {348, 152});
+    ExpectClient(form.Handle(), kDialogAt144.client);
     form.Show();
-    ExpectBox(form.pnlSec.Handle(), {144, 108, 50, 36}, "pnlSec");
-    ExpectBox(form.bbtnSet.Handle(), {288, 12, 50, 38}, "bbtnSet");
-    EXPECT_EQ(FontHeight(form.rgMode.Handle()), 18) << "rgMode";
-    EXPECT_EQ(FontHeight(form.Label1.Handle()), 20) << "Label1";
-    EXPECT_EQ(FontHeight(form.pnlSec.Handle()), 23) << "pnlSec";
-    EXPECT_EQ(GlyphWidth(form.bbtnSet.Handle()), 32);
+    ExpectDialog(form, kDialogAt144);
     form.Hide();
 }
