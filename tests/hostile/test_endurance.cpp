@@ -43,10 +43,12 @@ public:
                      const PathText&) override {}
 };
 
-// A process always holds the stock objects, so a count of 0 saw nothing.
-constexpr char kNoGdiCount[] =
-    "this system counts no GDI objects for the process (GetGuiResources and "
-    "Wine's GDI table both gave 0), so a GDI leak could not be seen";
+// A process always holds the stock objects, so a count of 0 saw nothing. The
+// count is known to work everywhere these tests run (GetGuiResources on
+// Windows, Wine's GDI table for 32-bit and 64-bit processes alike), so a 0
+// is a broken counter, not a blind system: it fails, and the other counts
+// are still checked.
+constexpr char kNoGdiCount[] = "the GDI count is 0, so a GDI leak could not be seen";
 
 void Pump() {
     MSG msg;
@@ -69,7 +71,7 @@ std::string PanelText(HWND w) {
 // The counters must see a leak, or a passing endurance run proves nothing.
 TEST(Counters, SeeADeliberateLeakOfEachKind) {
     const unsigned gdi0 = GdiObjects();
-    if (gdi0 == 0) GTEST_SKIP() << kNoGdiCount;
+    EXPECT_GT(gdi0, 0u) << kNoGdiCount;
     std::vector<HBRUSH> brushes;
     for (int i = 0; i < 50; ++i) brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
     EXPECT_GE(GdiObjects(), gdi0 + 50);
@@ -104,7 +106,6 @@ TEST(Counters, SeeADeliberateLeakOfEachKind) {
 }
 
 TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
-    if (GdiObjects() == 0) GTEST_SKIP() << kNoGdiCount;
     MemorySettings settings;
     SetSettingsPlatform(&settings);
     SetMemoryStatusSource(&SystemMemoryStatus());
@@ -137,6 +138,7 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     for (int i = 0; i < 2000; ++i) refresh(i);  // caches and pools settle
     const unsigned gdi0 = GdiObjects(), user0 = UserObjects();
     const std::size_t private0 = PrivateBytes();
+    EXPECT_GT(gdi0, 0u) << kNoGdiCount;
 
     const int n = Refreshes();
     const DWORD t0 = GetTickCount();
