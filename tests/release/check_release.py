@@ -8,10 +8,23 @@ SHA256SUMS line that matches.
 """
 import hashlib
 import os
+import re
 import sys
 import zipfile
 
 BOM = b"\xef\xbb\xbf"
+
+# What the readme must tell a user, in each language: the Windows versions,
+# how to get past SmartScreen or unblock the zip before unpacking (the
+# program is not signed), and how to start the meter with Windows.
+TOLD = {
+    "Japanese": ("Windows 10（32 ビット版・64 ビット版）、Windows 11",
+                 "「Windows によって PC が保護されました」", "「詳細情報」", "「実行」",
+                 "「プロパティ」", "「許可する」", "shell:startup", "Komorebi.exe へのショートカット"),
+    "English": ("Windows 10 (32-bit or 64-bit) and Windows 11",
+                '"Windows protected your PC"', '"More info"', '"Run anyway"',
+                "Properties", '"Unblock"', "shell:startup", "shortcut to Komorebi.exe"),
+}
 
 
 def text_faults(name, data):
@@ -49,9 +62,16 @@ def check(zip_path, sums_path, exe_path, version):
     english = readme_text.find("Komorebi (こもれび)")
     if english < 0 or english < readme_text.find("Komorebi.INI"):
         faults.append("README.txt: Japanese first (with Komorebi.INI), then English")
-    for needed in ("Komorebi.INI", "Windows 10", "Windows 11"):
-        if readme_text.count(needed) < 2:
-            faults.append("README.txt names %s in only one language" % needed)
+    if readme_text.count("Komorebi.INI") < 2:
+        faults.append("README.txt names Komorebi.INI in only one language")
+    parts = {"Japanese": readme_text[:max(english, 0)], "English": readme_text[max(english, 0):]}
+    for language, phrases in TOLD.items():
+        for phrase in phrases:
+            if phrase not in parts[language]:
+                faults.append("README.txt does not say %r in its %s part" % (phrase, language))
+    # Windows 11 comes in 64-bit editions only.
+    if re.search(r"Windows 11\W{0,3}32", readme_text):
+        faults.append("README.txt offers a 32-bit Windows 11, which does not exist")
     license_text = license_.decode("utf-8", "replace")
     if "MIT License" not in license_text or "こもれび developers" not in license_text:
         faults.append("LICENSE.txt is not the MIT license of こもれび developers")
