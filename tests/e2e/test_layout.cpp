@@ -1,7 +1,8 @@
 // The real program's layout at the system DPI, in literal pixels: registered
-// in the usual 96-dpi prefix and again in a prefix whose system DPI is 144
-// (150 %, HKCU\Control Panel\Desktop\LogPixels; KOMOREBI_WINE_DPI tells
-// tools/wine-run). The numbers are written out, never computed from a DPI.
+// in the usual 96-dpi prefix and again in prefixes whose system DPI is 144
+// (150 %) and 192 (200 %) (HKCU\Control Panel\Desktop\LogPixels;
+// KOMOREBI_WINE_DPI tells tools/wine-run). The numbers are written out, never
+// computed from a DPI.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct Layout {
 const Layout kLayouts[] = {
     {96, {104, 37}, {2, 4, 30, 30}, {35, 0, 65, 17}, {35, 18, 65, 17}, 11, {232, 101}},
     {144, {156, 56}, {3, 6, 45, 45}, {53, 0, 98, 26}, {53, 27, 98, 26}, 17, {348, 152}},
+    {192, {208, 74}, {4, 8, 60, 60}, {70, 0, 130, 34}, {70, 36, 130, 34}, 22, {464, 202}},
 };
 
 constexpr int kIdSystem = 1, kIdPhys = 2, kIdVirtual = 3;
