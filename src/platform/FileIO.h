@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "PathText.h"
+#include "platform/PathText.h"
 
 namespace fileio {
 

@@ -1,8 +1,8 @@
-#include "Profile.h"
+#include "platform/Profile.h"
 
-#include "Exception.h"
-#include "FileIO.h"
-#include "ProfileText.h"
+#include "platform/Exception.h"
+#include "platform/FileIO.h"
+#include "platform/ProfileText.h"
 
 namespace {
 

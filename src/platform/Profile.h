@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "PathText.h"
+#include "platform/PathText.h"
 
 // Longest value a read hands back (a 256-byte area with its terminator).
 constexpr std::size_t kProfileValueCapacity = 255;

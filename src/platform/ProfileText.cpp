@@ -1,8 +1,8 @@
-#include "ProfileText.h"
+#include "platform/ProfileText.h"
 
 #include <vector>
 
-#include "ShiftJis.h"
+#include "platform/ShiftJis.h"
 
 namespace profile {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../FileIO.h"
+#include "platform/FileIO.h"
 
 namespace fileio {
 namespace {

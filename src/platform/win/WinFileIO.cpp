@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <string>
 
-#include "../FileIO.h"
-#include "../ShiftJis.h"
+#include "platform/FileIO.h"
+#include "platform/ShiftJis.h"
 
 namespace fileio {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "../Locale.h"
+#include "platform/Locale.h"
 
 namespace {
 

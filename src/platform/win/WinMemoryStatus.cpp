@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "../MemoryStatus.h"
+#include "platform/MemoryStatus.h"
 
 namespace {
 

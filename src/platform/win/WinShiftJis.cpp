@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "../ShiftJis.h"
+#include "platform/ShiftJis.h"
 
 namespace {
 constexpr UINT kShiftJis = 932;
