@@ -359,8 +359,7 @@ int main(int argc, char** argv) {
     SetErrorBoxPresenter(ErrorToStderr);
     MemorySettings settings;
     SetSettingsPlatform(&settings);
-    SetMemoryStatusSource(&SystemMemoryStatus());
-    ReadDecimalSeparator(SystemLocale());
+    ReadDecimalSeparator();
     Application.CreateForm(frmMain);
     SetMeterDisplay(frmMain);
     Application.ShowMainForm();

@@ -6,8 +6,6 @@
 #include "Usub.h"
 #include "forms/Application.h"
 #include "forms/Guard.h"
-#include "platform/Locale.h"
-#include "platform/MemoryStatus.h"
 #include "resource.h"
 
 #if defined(__GLIBCXX__)
@@ -24,9 +22,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Guard([] {
         Application.Initialize(IDI_KOMOREBI);
         Application.SetTitle("こもれび");
-        SetMemoryStatusSource(&SystemMemoryStatus());
-        ReadDecimalSeparator(SystemLocale());
-        Application.OnSettingChange = [] { ReadDecimalSeparatorAgain(SystemLocale()); };
+        ReadDecimalSeparator();
+        Application.OnSettingChange = [] { ReadDecimalSeparatorAgain(); };
         Application.CreateForm(frmMain);  // the first form: the main one
         SetMeterDisplay(frmMain);
         Application.CreateForm(frmSetup);  // hidden until the system button

@@ -6,7 +6,11 @@ namespace {
 
 MeterDisplay* g_display = nullptr;
 MemoryStatusSource* g_memory = nullptr;
+LocaleSource* g_locale = nullptr;
 char g_separator = '.';
+
+MemoryStatusSource& Memory() { return g_memory ? *g_memory : SystemMemoryStatus(); }
+LocaleSource& Locale() { return g_locale ? *g_locale : SystemLocale(); }
 
 constexpr int64_t kMegabyte = 1 << 20;
 
@@ -26,8 +30,8 @@ const char* CaptionFor(int32_t mode) {
 
 }  // namespace
 
-void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSource& source) {
-    const MemoryCounts m = source.Query();
+void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt) {
+    const MemoryCounts m = Memory().Query();
     int64_t p = 0, v = 0;
     if (mode == kModeInUse) {
         p = ToFigure(m.totalPhys) - ToFigure(m.availPhys);
@@ -38,10 +42,6 @@ void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSourc
     }
     phys = p;
     virt = v;
-}
-
-void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt) {
-    GetMemoryInfo(mode, phys, virt, *g_memory);
 }
 
 std::string FormatBytes(int64_t figure) { return std::to_string(figure) + "byte"; }
@@ -85,16 +85,18 @@ void ShowMemoryInfo(int32_t mode, int32_t type) {
 }
 
 void SetMeterDisplay(MeterDisplay* display) { g_display = display; }
-void SetMemoryStatusSource(MemoryStatusSource* source) { g_memory = source; }
 
-void ReadDecimalSeparator(LocaleSource& locale) {
-    const std::string text = locale.ReadDecimalSeparator();
+void ReadDecimalSeparator() {
+    const std::string text = Locale().ReadDecimalSeparator();
     g_separator = text.size() == 1 ? text[0] : '.';
 }
 
-void ReadDecimalSeparatorAgain(LocaleSource& locale) {
-    locale.ResetThreadLocale();
-    ReadDecimalSeparator(locale);
+void ReadDecimalSeparatorAgain() {
+    Locale().ResetThreadLocale();
+    ReadDecimalSeparator();
 }
+
+void SetMemoryStatusSource(MemoryStatusSource* source) { g_memory = source; }
+void SetLocaleSource(LocaleSource* locale) { g_locale = locale; }
 
 char DecimalSeparator() { return g_separator; }

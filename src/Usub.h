@@ -26,21 +26,24 @@ public:
 };
 
 // Figures are 64-bit signed byte counts: machines have far more than 2 GiB.
-void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt, MemoryStatusSource& source);
 void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt);
 
 // One refresh: sample, write pnlPhys, pnlVirtual, then Caption.
 void ShowMemoryInfo(int32_t mode, int32_t type);
 
-// Where ShowMemoryInfo samples and writes; set up before the first refresh.
+// Where ShowMemoryInfo writes; set up before the first refresh.
 void SetMeterDisplay(MeterDisplay* display);
-void SetMemoryStatusSource(MemoryStatusSource* source);
 
 // The separator every refresh uses. Read at start-up; on a change of the
 // system's settings the thread locale is reset first, then read again.
-void ReadDecimalSeparator(LocaleSource& locale);
-void ReadDecimalSeparatorAgain(LocaleSource& locale);
+void ReadDecimalSeparator();
+void ReadDecimalSeparatorAgain();
 char DecimalSeparator();
+
+// Tests hand the sampler fixed counts and the readout a locale of their
+// own; nullptr brings back the system's.
+void SetMemoryStatusSource(MemoryStatusSource* source);
+void SetLocaleSource(LocaleSource* locale);
 
 // The two figure formats, "%dbyte" and "%6.2fMB".
 std::string FormatBytes(int64_t figure);

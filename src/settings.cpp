@@ -1,24 +1,8 @@
 #include "settings.h"
 
 #include "platform/Exception.h"
-#include "platform/FileIO.h"
 
 namespace {
-
-class FileSettingsPlatform final : public SettingsPlatform {
-public:
-    PathText ExecutablePath() override { return fileio::ModulePath(); }
-
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& def, const PathText& path) override {
-        return ReadSettingsValue(section, key, def, path);
-    }
-
-    void WriteString(const std::string& section, const std::string& key, const std::string& value,
-                     const PathText& path) override {
-        WriteSettingsValue(section, key, value, path);
-    }
-};
 
 SettingsPlatform* g_platform = nullptr;
 
@@ -53,11 +37,6 @@ SetupSettings ReadSetup(SettingsPlatform& p, const PathText& path) {
 }
 
 }  // namespace
-
-SettingsPlatform& SystemSettingsPlatform() {
-    static FileSettingsPlatform platform;
-    return platform;
-}
 
 void SetSettingsPlatform(SettingsPlatform* platform) { g_platform = platform; }
 

@@ -9,26 +9,6 @@
 #include "platform/PathText.h"
 #include "platform/Profile.h"
 
-// What the store needs from the system: the executable's path and one value
-// read or written.
-class SettingsPlatform {
-public:
-    virtual ~SettingsPlatform() = default;
-    // The running executable's full path, however long.
-    virtual PathText ExecutablePath() = 0;
-    // The value of key in section, cut to kProfileValueCapacity bytes, or
-    // def (cut the same way) when the file, section or key is absent.
-    virtual std::string ReadString(const std::string& section, const std::string& key,
-                                   const std::string& def, const PathText& path) = 0;
-    // Makes value the key's value, creating file, section and key as needed and
-    // keeping every other line. Throws Exception when the file is not written.
-    virtual void WriteString(const std::string& section, const std::string& key,
-                             const std::string& value, const PathText& path) = 0;
-};
-
-// The real one: the module's own path and the settings-file engine.
-SettingsPlatform& SystemSettingsPlatform();
-
 struct MeterSettings {
     std::string x, y, mode, interval, type;
 };
@@ -51,6 +31,6 @@ void SaveSetupSettings(const std::string& modeText, const std::string& intervalT
 int32_t SettingTextToInt(const std::string& text);
 std::string IntToSettingText(int32_t value);
 
-// Tests hand the store a recording or in-memory platform; nullptr restores
-// the system's.
+// Tests hand the store a recording or in-memory platform; nullptr brings
+// back the system's.
 void SetSettingsPlatform(SettingsPlatform* platform);

@@ -3,10 +3,26 @@
 #include "platform/Exception.h"
 
 namespace {
+
 constexpr UINT_PTR kTimerId = 1;
+
+class SystemTimers final : public TimerSource {
+public:
+    UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse) override {
+        return ::SetTimer(window, id, elapse, nullptr);
+    }
+};
+
+TimerSource* g_source = nullptr;
+
+}  // namespace
+
+TimerSource& SystemTimerSource() {
+    static SystemTimers source;
+    return source;
 }
 
-TTimer::SetTimerFunction TTimer::SetTimerHook = ::SetTimer;
+void SetTimerSource(TimerSource* source) { g_source = source; }
 
 TTimer::TTimer(uint32_t interval) {
     RegisterWindowClass(L"TTimer", nullptr);
@@ -33,7 +49,8 @@ void TTimer::Arm() {
     // that longest one, which newer systems do by themselves and older ones
     // would refuse.
     const UINT elapse = interval_ > USER_TIMER_MAXIMUM ? USER_TIMER_MAXIMUM : interval_;
-    if (!SetTimerHook(Handle(), kTimerId, elapse, nullptr)) {
+    TimerSource& source = g_source ? *g_source : SystemTimerSource();
+    if (!source.SetTimer(Handle(), kTimerId, elapse)) {
         throw EOutOfResources("タイマーを取得できません");
     }
     armed_ = true;

@@ -6,6 +6,18 @@
 
 #include "forms/Window.h"
 
+// What arms a timer: the system's SetTimer, unless a test hands in one of
+// its own (to record the intervals, or to refuse); nullptr brings back the
+// system's.
+class TimerSource {
+public:
+    virtual ~TimerSource() = default;
+    // SetTimer's answer: 0 when the timer is refused.
+    virtual UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse) = 0;
+};
+TimerSource& SystemTimerSource();
+void SetTimerSource(TimerSource* source);
+
 class TTimer : public TWindow {
 public:
     // Armed at once with interval (0: not armed).
@@ -22,10 +34,6 @@ public:
     uint32_t Interval() const { return interval_; }
     void SetInterval(uint32_t interval);
     bool Armed() const { return armed_; }
-
-    // How the timer is armed: SetTimer, unless a test makes it refuse.
-    using SetTimerFunction = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
-    static SetTimerFunction SetTimerHook;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -135,7 +135,8 @@ TEST_F(Contract, Reads) {
         const std::string tag = "read" + std::to_string(++n);
         const fs::path ours = Put((tag + "-ours.ini").c_str(), c.content);
         const fs::path theirs = Put((tag + "-theirs.ini").c_str(), c.content);
-        const std::string mine = ReadSettingsValue(c.section, c.key, "def", ours.wstring());
+        const std::string mine =
+            SystemSettingsPlatform().ReadString(c.section, c.key, "def", ours.wstring());
         char buffer[256] = {};
         GetPrivateProfileStringA(c.section.c_str(), c.key.c_str(), "def", buffer, sizeof buffer,
                                  theirs.string().c_str());
@@ -153,7 +154,7 @@ TEST_F(Contract, Writes) {
         const std::string tag = "write" + std::to_string(++n);
         const fs::path ours = Put((tag + "-ours.ini").c_str(), c.content);
         const fs::path theirs = Put((tag + "-theirs.ini").c_str(), c.content);
-        WriteSettingsValue(c.section, c.key, c.value, ours.wstring());
+        SystemSettingsPlatform().WriteString(c.section, c.key, c.value, ours.wstring());
         WritePrivateProfileStringA(c.section.c_str(), c.key.c_str(), c.value.c_str(),
                                    theirs.string().c_str());
         const std::string mine = Bytes(ours), windows = Bytes(theirs);
@@ -165,7 +166,8 @@ TEST_F(Contract, Writes) {
         GetPrivateProfileStringA(c.section.c_str(), c.key.c_str(), "def", buffer, sizeof buffer,
                                  ours.string().c_str());
         EXPECT_EQ(std::string(buffer), c.value) << c.name << ": Windows reading our file";
-        EXPECT_EQ(ReadSettingsValue(c.section, c.key, "def", theirs.wstring()), c.value)
+        EXPECT_EQ(SystemSettingsPlatform().ReadString(c.section, c.key, "def", theirs.wstring()),
+                  c.value)
             << c.name << ": we reading Windows' file";
     }
 }

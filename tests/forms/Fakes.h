@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Usub.h"
+#include "forms/Timer.h"
 #include "platform/ShiftJis.h"
 #include "platform/Exception.h"
 #include "settings.h"
@@ -63,11 +64,12 @@ void RecordErrorBox(const std::string& text);
 
 // While alive, every timer is armed through a recorder of the intervals
 // asked for, which refuses while `refuse` is set.
-struct RecordTimers {
+struct RecordTimers : TimerSource {
     static std::vector<UINT> calls;
     static bool refuse;
     RecordTimers();
-    ~RecordTimers();
+    ~RecordTimers() override;
+    UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse) override;
 };
 
 // EnumThreadWindows' callback of FindHintWindow: a named CALLBACK function,

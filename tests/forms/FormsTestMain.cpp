@@ -16,22 +16,20 @@ void RecordErrorBox(const std::string& text) { ReportedErrors().push_back(text);
 std::vector<UINT> RecordTimers::calls;
 bool RecordTimers::refuse = false;
 
-namespace {
-UINT_PTR WINAPI RecordingSetTimer(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc) {
-    RecordTimers::calls.push_back(ms);
-    return RecordTimers::refuse ? 0 : ::SetTimer(hwnd, id, ms, proc);
-}
-}  // namespace
-
 RecordTimers::RecordTimers() {
     calls.clear();
     refuse = false;
-    TTimer::SetTimerHook = RecordingSetTimer;
+    SetTimerSource(this);
 }
 
 RecordTimers::~RecordTimers() {
-    TTimer::SetTimerHook = ::SetTimer;
+    SetTimerSource(nullptr);
     refuse = false;
+}
+
+UINT_PTR RecordTimers::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
+    calls.push_back(elapse);
+    return refuse ? 0 : SystemTimerSource().SetTimer(window, id, elapse);
 }
 
 int main(int argc, char** argv) {

@@ -23,7 +23,7 @@ int wmain(int argc, wchar_t** argv) {
         const std::string value = std::to_string(copy * two_copies::kCopyBase + saves);
         for (const auto& name : two_copies::Keys()) {
             try {
-                WriteSettingsValue(name.section, name.key, value, path);
+                SystemSettingsPlatform().WriteString(name.section, name.key, value, path);
             } catch (const Exception& e) {
                 if (failures++ == 0) firstFailure = e.Message();
             }

@@ -13,7 +13,8 @@ int wmain(int argc, wchar_t** argv) {
     const PathText path = argv[1];
     for (long g = std::wcstol(argv[2], nullptr, 10);; ++g) {
         for (int k = 0; k < durability::kKeys; ++k) {
-            WriteSettingsValue(durability::Section(k), durability::Key(k), std::to_string(g), path);
+            SystemSettingsPlatform().WriteString(durability::Section(k), durability::Key(k),
+                                                 std::to_string(g), path);
         }
     }
 }

@@ -101,7 +101,7 @@ TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
         const std::string bytes = e2e::ReadFileBytes(path).value_or("");
         std::vector<long> values(kKeys, -1);
         for (int k = 0; k < kKeys; ++k) {
-            const std::string v = ReadSettingsValue(Section(k), Key(k), "", path);
+            const std::string v = SystemSettingsPlatform().ReadString(Section(k), Key(k), "", path);
             values[k] = v.empty() ? -1 : std::stol(v);
         }
         SCOPED_TRACE("kill " + std::to_string(round) + ", file of " + std::to_string(bytes.size()) +

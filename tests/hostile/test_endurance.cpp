@@ -108,8 +108,7 @@ TEST(Counters, SeeADeliberateLeakOfEachKind) {
 TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     MemorySettings settings;
     SetSettingsPlatform(&settings);
-    SetMemoryStatusSource(&SystemMemoryStatus());
-    ReadDecimalSeparator(SystemLocale());
+    ReadDecimalSeparator();
     SetErrorBoxPresenter(RecordError);
     Application.CreateForm(frmMain);
     SetMeterDisplay(frmMain);

@@ -46,12 +46,12 @@ TEST(Locale, SeparatorOfTheUsersLocale) {
     const std::string otherSeparator = german ? "." : ",";
     ASSERT_TRUE(SetThreadLocale(other));
     EXPECT_EQ(SystemLocale().ReadDecimalSeparator(), otherSeparator);
-    ReadDecimalSeparator(SystemLocale());
+    ReadDecimalSeparator();
     ShowMemoryInfo(0, 1);
     EXPECT_EQ(display.phys, "  5" + otherSeparator + "50MB");
 
     // A change of settings goes back to the user's locale and reads it again.
-    ReadDecimalSeparatorAgain(SystemLocale());
+    ReadDecimalSeparatorAgain();
     EXPECT_EQ(GetThreadLocale(), GetUserDefaultLCID());
     ShowMemoryInfo(0, 1);
     EXPECT_EQ(display.phys, "  5" + expected + "50MB");

@@ -55,26 +55,43 @@ TEST(Sampler, ModeRuleWithFixedCounts) {
         {INT32_MIN, 0, 0},
         // clang-format on
     };
+    SetMemoryStatusSource(&memory);
     for (const Case& c : cases) {
         int64_t phys = -7, virt = -7;
         const int before = memory.queries;
-        GetMemoryInfo(c.mode, phys, virt, memory);
+        GetMemoryInfo(c.mode, phys, virt);
         EXPECT_EQ(memory.queries, before + 1) << "mode " << c.mode << " must still query";
         EXPECT_EQ(phys, c.phys) << "mode " << c.mode;
         EXPECT_EQ(virt, c.virt) << "mode " << c.mode;
     }
+    SetMemoryStatusSource(nullptr);
 }
 
 TEST(Sampler, FiguresAbove2GiBAreKept) {
     FixedMemory memory;
     memory.counts = {32ull << 30, 8ull << 30, 128ull << 40, (128ull << 40) - (3ull << 30)};
+    SetMemoryStatusSource(&memory);
     int64_t phys = 0, virt = 0;
-    GetMemoryInfo(0, phys, virt, memory);
+    GetMemoryInfo(0, phys, virt);
     EXPECT_EQ(phys, int64_t{24} << 30);
     EXPECT_EQ(virt, int64_t{3} << 30);
-    GetMemoryInfo(1, phys, virt, memory);
+    GetMemoryInfo(1, phys, virt);
     EXPECT_EQ(phys, int64_t{8} << 30);
     EXPECT_EQ(virt, (int64_t{128} << 40) - (int64_t{3} << 30));
+    SetMemoryStatusSource(nullptr);
+}
+
+// With no source of the test's, the sampler asks the system: a machine has
+// memory in use and free, and the process's address space is partly used.
+TEST(Sampler, WithoutATestSourceTheSystemIsAsked) {
+    SetMemoryStatusSource(nullptr);
+    int64_t usedPhys = 0, usedVirt = 0, freePhys = 0, freeVirt = 0;
+    GetMemoryInfo(0, usedPhys, usedVirt);
+    GetMemoryInfo(1, freePhys, freeVirt);
+    EXPECT_GT(usedPhys, 0);
+    EXPECT_GT(freePhys, 0);
+    EXPECT_GT(usedVirt, 0);
+    EXPECT_GT(freeVirt, 0);
 }
 
 // figure, "%dbyte", "%6.2fMB" with '.'
@@ -125,11 +142,13 @@ protected:
         memory.counts = {8 * MiB + 5767168, 8 * MiB, 2048 * MiB, 2048 * MiB - 131072};
         SetMemoryStatusSource(&memory);
         SetMeterDisplay(&display);
+        SetLocaleSource(&locale);
         locale.separator = ".";
-        ReadDecimalSeparator(locale);
+        ReadDecimalSeparator();
     }
     void TearDown() override {
         SetMemoryStatusSource(nullptr);
+        SetLocaleSource(nullptr);
         SetMeterDisplay(nullptr);
     }
     using Writes = std::vector<std::pair<MeterSlot, std::string>>;
@@ -178,11 +197,11 @@ TEST_F(ReadoutTest, SeparatorRule) {
     } cases[] = {{",", ','}, {".", '.'}, {"", '.'}, {"::", '.'}, {"\x81", '\x81'}};
     for (const auto& c : cases) {
         locale.separator = c.read;
-        ReadDecimalSeparator(locale);
+        ReadDecimalSeparator();
         EXPECT_EQ(DecimalSeparator(), c.used) << '"' << c.read << '"';
     }
     locale.separator = ",";
-    ReadDecimalSeparator(locale);
+    ReadDecimalSeparator();
     ShowMemoryInfo(0, 1);
     EXPECT_EQ(display.writes[0].second, "  5,50MB");
 }
@@ -190,7 +209,7 @@ TEST_F(ReadoutTest, SeparatorRule) {
 TEST_F(ReadoutTest, SettingsChangeResetsTheLocaleThenReadsAgain) {
     locale.order.clear();
     locale.separator = ",";
-    ReadDecimalSeparatorAgain(locale);
+    ReadDecimalSeparatorAgain();
     EXPECT_EQ(locale.order, (std::vector<std::string>{"reset", "read"}));
     ShowMemoryInfo(0, 1);
     EXPECT_EQ(display.writes[0].second, "  5,50MB");
