@@ -166,8 +166,10 @@ LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
-            // Windows is going down: end now, by the same steps as a normal exit.
+            // Windows is going down: end now, by the same steps as a normal
+            // exit, but telling nothing: nobody can answer a box now.
             if (wParam) {
+                SetErrorBoxesShown(false);
                 Shutdown();
                 Terminate();
             }
