@@ -24,8 +24,9 @@ bool StartupShowIsMinimized() {
     }
 }
 
-void TApplication::Initialize(int iconId) {
+void TApplication::Initialize(const std::string& title, int iconId) {
     if (Handle()) return;
+    SetTitle(title);
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);

@@ -15,8 +15,10 @@ class TApplication : public TWindow {
 public:
     TApplication() = default;
 
-    // Creates the application window (not yet shown). Call once, first.
-    void Initialize(int iconId = 0);
+    // Creates the application window (not yet shown). Call once, first. The
+    // title is taken before anything that can fail, so every error box,
+    // also one for a failure here, carries it.
+    void Initialize(const std::string& title, int iconId = 0);
 
     // Shift_JIS, like every narrow text: the taskbar entry and the error
     // boxes' caption.
