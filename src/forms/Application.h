@@ -51,7 +51,8 @@ public:
 
     // Destroys the forms, the last created first, then the application
     // window. A form that is shown, or hidden only by the minimise, runs its
-    // hide handler first. Runs once; later calls do nothing.
+    // hide handler first. Call it once the message loop has ended, with no
+    // handler of a form running; a call from within it does nothing.
     void Shutdown() noexcept;
 
     // The system announced changed settings.
@@ -82,7 +83,7 @@ private:
     TForm* lastActive_ = nullptr;
     bool minimized_ = false;
     bool firstShowPending_ = false;
-    bool shutDown_ = false;
+    bool shuttingDown_ = false;
 };
 
 extern TApplication Application;

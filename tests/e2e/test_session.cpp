@@ -121,3 +121,23 @@ TEST(SessionEnd, AnUnwritableFileShowsNoBoxAndTheProgramEndsWithZero) {
     ASSERT_TRUE(ended) << "the program did not end";
     EXPECT_EQ(p.ExitCode(), 0u);
 }
+
+// The session ends while the box of a bad setting is open in the meter's
+// first show: the box goes, the place reached is saved, and the program
+// ends by itself with 0. The forms are destroyed only once the show that
+// opened the box has returned.
+TEST(SessionEnd, ABoxOpenInTheFirstShowGoesAndTheProgramEndsWithZero) {
+    Program p;
+    p.WriteIni("[フォーム位置]\r\nX=abc\r\nY=40\r\n");
+    p.Start();
+    ASSERT_NE(p.WaitTop(kBoxClass, 10000, true), nullptr) << "no box for the bad setting";
+    HWND app = p.FindTop(kAppClass);
+    ASSERT_NE(app, nullptr);
+
+    EndSession(p, app);
+    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
+    EXPECT_EQ(p.ExitCode(), 0u);
+    // The designed place: the bad X ended the show before anything was applied.
+    const auto saved = p.ReadIni();
+    EXPECT_EQ(saved, std::optional<std::string>(Position(161, 125))) << Shown(saved);
+}
