@@ -22,8 +22,7 @@ void __verbose_terminate_handler() { std::abort(); }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Guard([] {
-        Application.Initialize(IDI_KOMOREBI);
-        Application.SetTitle("こもれび");
+        Application.Initialize("こもれび", IDI_KOMOREBI);
         SetMemoryStatusSource(&SystemMemoryStatus());
         ReadDecimalSeparator(SystemLocale());
         Application.OnSettingChange = [] { ReadDecimalSeparatorAgain(SystemLocale()); };

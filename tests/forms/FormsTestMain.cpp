@@ -36,8 +36,7 @@ RecordTimers::~RecordTimers() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    Application.Initialize(IDI_KOMOREBI);
-    Application.SetTitle("こもれび");
+    Application.Initialize("こもれび", IDI_KOMOREBI);
     SetErrorBoxPresenter(RecordErrorBox);
     static FakeMemory memory;
     SetMemoryStatusSource(&memory);
