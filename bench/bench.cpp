@@ -354,8 +354,7 @@ int main(int argc, char** argv) {
     fflush(stdout);
 
     // In-process: the real meter window and the bare tick, A B A B.
-    Application.Initialize(IDI_KOMOREBI);
-    Application.SetTitle("bench");
+    Application.Initialize("bench", IDI_KOMOREBI);
     SetErrorBoxPresenter(ErrorToStderr);
     MemorySettings settings;
     SetSettingsPlatform(&settings);

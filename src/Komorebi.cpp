@@ -20,8 +20,7 @@ void __verbose_terminate_handler() { std::abort(); }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Guard([] {
-        Application.Initialize(IDI_KOMOREBI);
-        Application.SetTitle("こもれび");
+        Application.Initialize("こもれび", IDI_KOMOREBI);
         ReadDecimalSeparator();
         Application.OnSettingChange = [] { ReadDecimalSeparatorAgain(); };
         Application.CreateForm(frmMain);  // the first form: the main one

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "UMain.h"
+#include "platform/Exception.h"
 #include "Usub.h"
 #include "resource.h"
 #include "settings.h"
@@ -139,12 +140,17 @@ void TfrmSetup::udSecClick(TObject*, TUDBtnType) {
 }
 
 void TfrmSetup::bbtnSetClick(TObject*) {
-    // A failed write raises and ends the handler here: nothing is applied.
-    SaveSetupSettings(IntToSettingText(rgMode.ItemIndex()), pnlSec.Caption(),
-                      IntToSettingText(rgType.ItemIndex()));
+    // A choice that cannot be stored is still applied: the meter follows at
+    // once, and the failed write is told when the set is done.
+    DeferredFailure unsaved;
+    unsaved.Try([&] {
+        SaveSetupSettings(IntToSettingText(rgMode.ItemIndex()), pnlSec.Caption(),
+                          IntToSettingText(rgType.ItemIndex()));
+    });
     // The meter's own rule for seconds, so a set and a start agree; with the
     // up-down held to 1..60 it gives 1 to 60 s. The same interval keeps the
-    // running schedule, a new one restarts it from now.
+    // running schedule, a new one restarts it from now. A refused timer ends
+    // the set here, and its error is the one told.
     frmMain->Timer.SetInterval(MeterTimerInterval(udSec.Position()));
     // An index of -1 (no item selected) is passed on as it is: the meter then
     // shows an empty caption and zero figures, or keeps its figures for type
@@ -152,6 +158,7 @@ void TfrmSetup::bbtnSetClick(TObject*) {
     DispMode = rgMode.ItemIndex();
     DispType = rgType.ItemIndex();
     ShowMemoryInfo(DispMode, DispType);
+    unsaved.Raise();
 }
 
 void TfrmSetup::bbtnReturnClick(TObject*) { Hide(); }

@@ -67,8 +67,10 @@ MeterSettings LoadMeterSettings() {
 void SaveFormPosition(int32_t left, int32_t top) {
     const PathText path = GetIniFileName();
     SettingsPlatform& p = Platform();
-    p.WriteString(kFormPosition, kX, IntToSettingText(left), path);
-    p.WriteString(kFormPosition, kY, IntToSettingText(top), path);
+    DeferredFailure failed;
+    failed.Try([&] { p.WriteString(kFormPosition, kX, IntToSettingText(left), path); });
+    failed.Try([&] { p.WriteString(kFormPosition, kY, IntToSettingText(top), path); });
+    failed.Raise();
 }
 
 SetupSettings LoadSetupSettings() { return ReadSetup(Platform(), GetIniFileName()); }
@@ -77,9 +79,11 @@ void SaveSetupSettings(const std::string& modeText, const std::string& intervalT
                        const std::string& typeText) {
     const PathText path = GetIniFileName();
     SettingsPlatform& p = Platform();
-    p.WriteString(kSetup, kMode, modeText, path);
-    p.WriteString(kSetup, kInterval, intervalText, path);
-    p.WriteString(kSetup, kType, typeText, path);
+    DeferredFailure failed;
+    failed.Try([&] { p.WriteString(kSetup, kMode, modeText, path); });
+    failed.Try([&] { p.WriteString(kSetup, kInterval, intervalText, path); });
+    failed.Try([&] { p.WriteString(kSetup, kType, typeText, path); });
+    failed.Raise();
 }
 
 int32_t SettingTextToInt(const std::string& text) {

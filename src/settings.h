@@ -22,6 +22,8 @@ PathText GetIniFileName(const PathText& exePath);
 PathText GetIniFileName();
 
 MeterSettings LoadMeterSettings();
+// The saves write every key, in order, even after one failed, and then
+// raise the first failure: one error for the save, naming the file.
 void SaveFormPosition(int32_t left, int32_t top);
 SetupSettings LoadSetupSettings();
 void SaveSetupSettings(const std::string& modeText, const std::string& intervalText,

@@ -24,8 +24,9 @@ bool StartupShowIsMinimized() {
     }
 }
 
-void TApplication::Initialize(int iconId) {
+void TApplication::Initialize(const std::string& title, int iconId) {
     if (Handle()) return;
+    SetTitle(title);
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
@@ -121,8 +122,8 @@ void TApplication::ShowForms() {
 }
 
 void TApplication::Shutdown() noexcept {
-    if (shutDown_) return;
-    shutDown_ = true;
+    if (shuttingDown_) return;
+    shuttingDown_ = true;
     Guard([&] {
         // The last created first, so a form goes before those made before it.
         while (!owned_.empty()) {
@@ -135,6 +136,7 @@ void TApplication::Shutdown() noexcept {
     });
     SetErrorBoxFallbackOwner(nullptr);
     DestroyHandle();
+    shuttingDown_ = false;
 }
 
 LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -166,9 +168,14 @@ LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
-            // Windows is going down: end now, by the same steps as a normal exit.
+            // Windows is going down: the hide handlers save now, as at a
+            // normal exit, telling nothing (nobody can answer a box now), and
+            // the loop ends. The forms are destroyed by Shutdown once it has:
+            // this may come through the loop of a box that a form's show
+            // opened, and that show still runs on its form.
             if (wParam) {
-                Shutdown();
+                SetErrorBoxesShown(false);
+                for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->form->Hide();
                 Terminate();
             }
             return 0;

@@ -15,8 +15,10 @@ class TApplication : public TWindow {
 public:
     TApplication() = default;
 
-    // Creates the application window (not yet shown). Call once, first.
-    void Initialize(int iconId = 0);
+    // Creates the application window (not yet shown). Call once, first. The
+    // title is taken before anything that can fail, so every error box,
+    // also one for a failure here, carries it.
+    void Initialize(const std::string& title, int iconId = 0);
 
     // Shift_JIS, like every narrow text: the taskbar entry and the error
     // boxes' caption.
@@ -49,7 +51,8 @@ public:
 
     // Destroys the forms, the last created first, then the application
     // window. A form that is shown, or hidden only by the minimise, runs its
-    // hide handler first. Runs once; later calls do nothing.
+    // hide handler first. Call it once the message loop has ended, with no
+    // handler of a form running; a call from within it does nothing.
     void Shutdown() noexcept;
 
     // The system announced changed settings.
@@ -80,7 +83,7 @@ private:
     TForm* lastActive_ = nullptr;
     bool minimized_ = false;
     bool firstShowPending_ = false;
-    bool shutDown_ = false;
+    bool shuttingDown_ = false;
 };
 
 extern TApplication Application;

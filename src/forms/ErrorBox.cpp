@@ -9,6 +9,7 @@
 namespace {
 
 ErrorBoxPresenter presenter = nullptr;
+bool shown = true;
 std::string caption;
 HWND fallbackOwner = nullptr;
 
@@ -47,6 +48,8 @@ void SetErrorBoxPresenter(ErrorBoxPresenter p) { presenter = p; }
 
 void SetErrorBoxCaption(const std::string& text) { caption = text; }
 
+void SetErrorBoxesShown(bool show) { shown = show; }
+
 void SetErrorBoxFallbackOwner(HWND owner) { fallbackOwner = owner; }
 
 void ShowErrorBox(const std::string& text) {
@@ -65,6 +68,7 @@ void ShowErrorBox(const std::string& text) {
 }
 
 void ReportError(const Exception& error) noexcept {
+    if (!shown) return;
     try {
         const std::string text = ErrorBoxText(error.Message());
         if (presenter) {

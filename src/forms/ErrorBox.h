@@ -14,6 +14,10 @@ std::string ErrorBoxText(const std::string& message);
 // Shows the error box and returns when the user has dismissed it.
 void ReportError(const Exception& error) noexcept;
 
+// While false, errors are not shown at all: at the end of the session
+// nobody can answer a box, and one open would hold the shutdown up.
+void SetErrorBoxesShown(bool shown);
+
 // What shows the box's text. Form tests put a recorder here; nullptr brings
 // back the real box.
 using ErrorBoxPresenter = void (*)(const std::string& text);

@@ -80,6 +80,9 @@ void TForm::Show() {
     CreateControls();
     visible_ = true;
     Fire(OnShow, this);
+    // Hidden while its handler ran (the session ended under its error box):
+    // it stays hidden.
+    if (!visible_) return;
     if (!shownBefore_) {
         shownBefore_ = true;
         if (spec_.position == TPosition::poScreenCenter) {

@@ -27,3 +27,25 @@ class EOutOfResources : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Steps that must all be tried although one of them may fail: the first
+// failure is kept, and Raise raises it once the steps are done. So a save
+// tells a failed write once, after every key, and a set applies the user's
+// choice before it tells that the choice was not stored.
+class DeferredFailure {
+public:
+    template <class Step>
+    void Try(Step&& step) {
+        try {
+            step();
+        } catch (const Exception&) {
+            if (!failure_) failure_ = std::current_exception();
+        }
+    }
+    void Raise() {
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+private:
+    std::exception_ptr failure_;
+};

@@ -26,6 +26,29 @@ std::string Shown(const std::optional<std::string>& bytes) {
     return bytes ? "\"" + Utf8(FromCp932(*bytes)) + "\"" : std::string("(no file)");
 }
 
+// Asks every top-level window of the program, then tells each. The
+// application window, which ends the program, is told last: no message of
+// ours gives a program that saves too late time to do so.
+void EndSession(const Program& p, HWND app) {
+    const std::vector<HWND> windows = p.TopWindows();
+    for (HWND w : windows) {
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                        SMTO_ABORTIFHUNG, kTimeoutMs, &answer))
+            << "no answer from " << Utf8(ClassOf(w));
+        EXPECT_TRUE(answer) << Utf8(ClassOf(w)) << " refused the end of the session";
+    }
+    std::vector<HWND> told = windows;
+    told.erase(std::remove(told.begin(), told.end(), app), told.end());
+    told.push_back(app);
+    for (HWND w : told) {
+        DWORD_PTR ignored = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                                        kTimeoutMs, &ignored))
+            << Utf8(ClassOf(w)) << " did not answer the end of the session";
+    }
+}
+
 }  // namespace
 
 TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
@@ -49,28 +72,11 @@ TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
                 << "not minimised";
         }
 
-        const std::vector<HWND> windows = p.TopWindows();
-        for (HWND w : windows) {
-            DWORD_PTR answer = 0;
-            ASSERT_TRUE(SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
-                                            SMTO_ABORTIFHUNG, kTimeoutMs, &answer))
-                << "no answer from " << Utf8(ClassOf(w));
-            EXPECT_TRUE(answer) << Utf8(ClassOf(w)) << " refused the end of the session";
-        }
         // The program's thread, to be frozen the moment the last answer is in.
         HANDLE thread =
             OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(meter, nullptr));
         ASSERT_NE(thread, nullptr);
-        // The application window, which ends the program, is told last: no
-        // message of ours gives a program that saves too late time to do so.
-        std::vector<HWND> told = windows;
-        told.erase(std::remove(told.begin(), told.end(), app), told.end());
-        told.push_back(app);
-        for (HWND w : told) {
-            DWORD_PTR ignored = 0;
-            SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
-                                kTimeoutMs, &ignored);
-        }
+        EndSession(p, app);
         // From here the system may end the process at any moment: what the
         // file holds now is what the user keeps.
         SuspendThread(thread);
@@ -85,4 +91,53 @@ TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
         const auto atExit = p.ReadIni();
         EXPECT_EQ(atExit, expected) << "after the exit: " << Shown(atExit);
     }
+}
+
+// A settings file that cannot be written (a folder in its place): the
+// writes are made and fail, no box is shown, since nobody can answer one
+// now, and the program ends at once with 0.
+TEST(SessionEnd, AnUnwritableFileShowsNoBoxAndTheProgramEndsWithZero) {
+    Program p;
+    ASSERT_TRUE(CreateDirectoryW(p.IniPath().c_str(), nullptr));
+    p.Start();
+    HWND meter = p.WaitTop(kMeterClass, 10000, true);
+    ASSERT_NE(meter, nullptr) << "no visible meter window";
+    HWND app = p.FindTop(kAppClass);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+
+    EndSession(p, app);
+    bool boxShown = false;
+    const bool ended = WaitUntil(
+        [&] {
+            if (HWND box = p.FindTop(kBoxClass)) {
+                boxShown = true;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            return !p.Running();
+        },
+        10000);
+    EXPECT_FALSE(boxShown) << "an error box at the end of the session";
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(p.ExitCode(), 0u);
+}
+
+// The session ends while the box of a bad setting is open in the meter's
+// first show: the box goes, the place reached is saved, and the program
+// ends by itself with 0. The forms are destroyed only once the show that
+// opened the box has returned.
+TEST(SessionEnd, ABoxOpenInTheFirstShowGoesAndTheProgramEndsWithZero) {
+    Program p;
+    p.WriteIni("[フォーム位置]\r\nX=abc\r\nY=40\r\n");
+    p.Start();
+    ASSERT_NE(p.WaitTop(kBoxClass, 10000, true), nullptr) << "no box for the bad setting";
+    HWND app = p.FindTop(kAppClass);
+    ASSERT_NE(app, nullptr);
+
+    EndSession(p, app);
+    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
+    EXPECT_EQ(p.ExitCode(), 0u);
+    // The designed place: the bad X ended the show before anything was applied.
+    const auto saved = p.ReadIni();
+    EXPECT_EQ(saved, std::optional<std::string>(Position(161, 125))) << Shown(saved);
 }

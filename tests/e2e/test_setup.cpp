@@ -177,7 +177,8 @@ TEST(Setup, EditsHiddenWithoutASetAreNotStoredAndTheNextShowingShowsTheFile) {
     const struct {
         const char* how;
         Way way;
-    } ways[] = {{"return button", Way::ReturnButton}, {"close box", Way::CloseBox}, {"Esc", Way::Esc}};
+    } ways[] = {
+        {"return button", Way::ReturnButton}, {"close box", Way::CloseBox}, {"Esc", Way::Esc}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         const std::string ini = Position(10, 20) + Settings("0", "5", "1");
@@ -304,4 +305,45 @@ TEST(Setup, TheMeterGoesOnRefreshingWhileTheErrorBoxOfAFailedSetIsOpen) {
     ExpectIni(r.p, Position(10, 20) + Settings("1", "1", "0"));
     EXPECT_EQ(Utf8(TextOf(r.meter)), u8"空き");
     r.CloseAndExpectExit0();
+}
+
+// A folder in place of the settings file, as a user meets a folder he may not
+// write to: the set still turns the meter at once and tells the failed write
+// in one box; the exit tells it in one box too and ends with 0.
+TEST(Setup, WithAnUnwritableFileASetStillAppliesAndEachFailedSaveIsToldOnce) {
+    Program p;
+    ASSERT_TRUE(CreateDirectoryW(p.IniPath().c_str(), nullptr));
+    p.Start();
+    HWND meter = p.WaitTop(kMeterClass, 10000, true);
+    ASSERT_NE(meter, nullptr) << "no visible meter window";
+    ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+    ASSERT_EQ(Utf8(TextOf(meter)), u8"使用");
+    HWND setup = p.FindTop(kSetupClass);
+    ASSERT_NE(setup, nullptr);
+    const std::wstring told =
+        FromCp932("設定ファイル ") + p.IniPath() + FromCp932(" に書き込めません.");
+    // Waits for the box, reads and dismisses it, and tells whether another
+    // one came (or, with the program ending, whether it ended without one).
+    auto oneBox = [&](const char* what) {
+        HWND box = p.WaitTop(kBoxClass, 10000, true);
+        ASSERT_NE(box, nullptr) << "no error box for the failed " << what;
+        EXPECT_EQ(Utf8(ReadMessageBox(box).text), Utf8(told));
+        PostClick(FindControl(box, IDOK));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+        EXPECT_FALSE(
+            WaitUntil([&] { return p.FindTop(kBoxClass) != nullptr || !p.Running(); }, 1000) &&
+            p.FindTop(kBoxClass) != nullptr)
+            << "a second box for the failed " << what;
+    };
+
+    ASSERT_TRUE(Click(FindControl(meter, kIdSystem)));
+    ASSERT_TRUE(Click(FindControl(setup, kIdModeFree)));
+    PostClick(FindControl(setup, kIdSet));
+    oneBox("set");
+    EXPECT_EQ(Utf8(TextOf(meter)), u8"空き") << "the meter did not follow the set";
+
+    PostMessageW(meter, WM_CLOSE, 0, 0);
+    oneBox("exit");
+    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
+    EXPECT_EQ(p.ExitCode(), 0u);
 }

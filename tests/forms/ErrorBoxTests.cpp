@@ -6,6 +6,7 @@
 #include "forms/Application.h"
 #include "forms/ErrorBox.h"
 #include "platform/ShiftJis.h"
+#include "resource.h"
 
 namespace {
 
@@ -53,8 +54,15 @@ TEST(Guard, ReportsWhatAHandlerThrowsAndGoesOn) {
 class ThrowingCloseForm : public TForm {
 public:
     ThrowingCloseForm()
-        : TForm({L"ThrowingCloseForm", 0, 0, 50, 20, WS_POPUP | WS_CAPTION, clBtnFace,
-                 {"ＭＳ Ｐゴシック", 12, false}, 0}) {}
+        : TForm({L"ThrowingCloseForm",
+                 0,
+                 0,
+                 50,
+                 20,
+                 WS_POPUP | WS_CAPTION,
+                 clBtnFace,
+                 {"ＭＳ Ｐゴシック", 12, false},
+                 0}) {}
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -85,6 +93,7 @@ struct OpenBox {
 OpenBox seen;
 HWND watchedForm = nullptr;
 HHOOK hook = nullptr;
+bool refuseApplicationWindow = false;  // the system refuses to make it
 
 BOOL CALLBACK FindStopIcon(HWND child, LPARAM found) {
     if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
@@ -102,6 +111,11 @@ bool HasStopIcon(HWND box) {
 }
 
 LRESULT CALLBACK WatchBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && refuseApplicationWindow) {
+        wchar_t cls[16] = {};
+        GetClassNameW(reinterpret_cast<HWND>(wParam), cls, 16);
+        if (std::wstring(cls) == L"TApplication") return 1;
+    }
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
         wchar_t cls[16] = {};
@@ -151,6 +165,29 @@ TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
 
     SetMeterDisplay(nullptr);
     SetSettingsPlatform(nullptr);
+}
+
+// The first thing the program does can fail already; its box carries the
+// title all the same.
+TEST(ErrorBox, AnErrorWhileTheApplicationIsMadeIsCaptionedWithTheTitle) {
+    SetErrorBoxCaption("");  // as when the program starts
+    seen = OpenBox{};
+    watchedForm = nullptr;
+    hook = SetWindowsHookExW(WH_CBT, WatchBox, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    refuseApplicationWindow = true;
+    SetErrorBoxPresenter(nullptr);
+    {
+        TApplication app;
+        EXPECT_FALSE(Guard([&] { app.Initialize("こもれび", IDI_KOMOREBI); }));
+    }
+    SetErrorBoxPresenter(RecordErrorBox);
+    refuseApplicationWindow = false;
+    UnhookWindowsHookEx(hook);
+    SetErrorBoxCaption(Application.Title());
+
+    EXPECT_EQ(Narrow(seen.text), "ウィンドウを作成できません.");
+    EXPECT_EQ(seen.caption, L"こもれび");
 }
 
 }  // namespace

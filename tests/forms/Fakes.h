@@ -18,7 +18,8 @@
 
 // Settings by key name (the keys of both sections differ); every call is
 // logged as "read KEY" or "write KEY=VALUE". A write of the key failWrite
-// raises, as the store does when the file cannot be written.
+// (of every key, for "*") raises, as the engine does when the file cannot be
+// written.
 class FakeSettings : public SettingsPlatform {
 public:
     std::map<std::string, std::string> values;
@@ -37,7 +38,7 @@ public:
     void WriteString(const std::string&, const std::string& key, const std::string& value,
                      const PathText&) override {
         log.push_back("write " + key + "=" + value);
-        if (key == failWrite) throw Exception(kWriteError);
+        if (key == failWrite || failWrite == "*") throw Exception(kWriteError);
         values[key] = value;
     }
 };

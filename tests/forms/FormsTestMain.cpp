@@ -34,8 +34,7 @@ UINT_PTR RecordTimers::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    Application.Initialize(IDI_KOMOREBI);
-    Application.SetTitle("こもれび");
+    Application.Initialize("こもれび", IDI_KOMOREBI);
     SetErrorBoxPresenter(RecordErrorBox);
     static FakeMemory memory;
     SetMemoryStatusSource(&memory);

@@ -292,6 +292,25 @@ TEST_F(MainForm, HideSavesThePositionXThenY) {
     EXPECT_TRUE(settings.log.empty());
 }
 
+// Y is tried after X failed, and the failure is told once, whichever failed.
+TEST_F(MainForm, HideTriesBothKeysAndTellsAFailedWriteOnce) {
+    for (const char* failing : {"X", "Y", "*"}) {
+        SCOPED_TRACE(failing);
+        SetUp();
+        TfrmMain& form = Form();
+        form.Show();
+        SetWindowPos(form.Handle(), nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        settings.log.clear();
+        settings.failWrite = failing;
+        form.Hide();
+        EXPECT_EQ(settings.log, (std::vector<std::string>{"write X=12", "write Y=34"}));
+        EXPECT_EQ(ReportedErrors(),
+                  std::vector<std::string>{std::string(FakeSettings::kWriteError) + "."});
+        EXPECT_FALSE(IsWindowVisible(form.Handle()));
+        settings.failWrite.clear();
+    }
+}
+
 TEST_F(MainForm, MinimiseAndRestoreRunNoHandlerAndTheMinimisedFormStillSavesAtExit) {
     ShowWindow(Application.Handle(), SW_SHOWNOACTIVATE);
     Save("20", "30", "0", "1", "1");

@@ -766,30 +766,28 @@ TEST_F(SetupForm, TheSameIntervalKeepsTheTickScheduleAndANewOneRestartsIt) {
     EXPECT_TRUE(Meter().Timer.Armed());
 }
 
-// The store raises when the file cannot be written: the set ends at that
-// write, and the meter keeps its mode, type, interval and texts.
-TEST_F(SetupForm, AFailedWriteEndsTheSetBeforeAnythingIsApplied) {
-    const struct {
-        const char* key;
-        size_t writes;  // tried, the failing one included
-    } cases[] = {{"モード", 1}, {"間隔", 2}, {"表示", 3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
+// A write that fails is told once, after the whole set: every key is
+// tried, and the meter follows the choice even though it is not stored.
+TEST_F(SetupForm, AFailedWriteIsToldOnceAfterEveryStepOfTheSet) {
+    for (const char* failing : {"モード", "間隔", "表示", "*"}) {
+        SCOPED_TRACE(failing);
         TearDown();
         SetUp();
         // Each shown value differs from what the meter starts with.
         TfrmSetup& form = ShowWith("1", "3", "1");
         Meter().SetCaption("old");
-        settings.failWrite = c.key;
+        settings.failWrite = failing;
 
         PressSet(form);
         EXPECT_EQ(ReportedErrors(),
                   std::vector<std::string>{std::string(FakeSettings::kWriteError) + "."});
-        EXPECT_EQ(settings.log.size(), c.writes);
-        EXPECT_EQ(DispMode, 0);
-        EXPECT_EQ(DispType, 0);
-        EXPECT_EQ(Meter().Timer.Interval(), 1000u);
-        EXPECT_EQ(Meter().Caption(), "old");
+        EXPECT_EQ(settings.log,
+                  (std::vector<std::string>{"write モード=1", "write 間隔=3", "write 表示=1"}));
+        EXPECT_EQ(DispMode, 1);
+        EXPECT_EQ(DispType, 1);
+        EXPECT_EQ(Meter().Timer.Interval(), 3000u);
+        EXPECT_EQ(Meter().Caption(), "空き");
+        EXPECT_EQ(Meter().pnlPhys.Caption(), kFreePhysMB);
         EXPECT_TRUE(form.Visible());
     }
 }

@@ -167,7 +167,6 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    Application.Initialize(IDI_KOMOREBI);
-    Application.SetTitle("こもれび");
+    Application.Initialize("こもれび", IDI_KOMOREBI);
     return RUN_ALL_TESTS();
 }

@@ -260,6 +260,37 @@ TEST(HostileFile, AnUnwritableFileShowsTheDefaultsAndReportsTheWriteAtExit) {
     }
 }
 
+// Marked read-only: read as usual, and the exit's write refused for good,
+// so told at once rather than after the wait that a file held by another
+// copy for a moment is given. The time from the close to the box is printed.
+TEST(HostileFile, AReadOnlyFileIsReadAndTheExitTellsItsWrite) {
+    const std::string before = Position(70, 80) + "[設定]\r\nモード=1\r\n";
+    Program p;
+    p.WriteIni(before);
+    ASSERT_TRUE(SetFileAttributesW(p.IniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    Shown s = StartAndWait(p);
+    ASSERT_NE(s.meter, nullptr);
+    EXPECT_EQ(s.place.left, 70);
+    EXPECT_EQ(s.place.top, 80);
+    EXPECT_EQ(s.caption, u8"空き");
+    MoveTo(s.meter, 50, 60);
+
+    const ULONGLONG t0 = GetTickCount64();
+    PostMessageW(s.meter, WM_CLOSE, 0, 0);
+    HWND box = p.WaitTop(kBoxClass, 10000, true);
+    const ULONGLONG ms = GetTickCount64() - t0;
+    std::printf("read-only file: %llu ms from WM_CLOSE to the box\n", ms);
+    std::wstring told;
+    if (box) told = ReadMessageBox(box).text;
+    CloseAndExpectExit0(p, s.meter);
+    SetFileAttributesW(p.IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);  // for the clean-up
+    ASSERT_NE(box, nullptr) << "no box for the refused write";
+    EXPECT_EQ(told, FromCp932("設定ファイル ") + p.IniPath() + FromCp932(" に書き込めません."));
+    auto after = p.ReadIni();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(SameBytes(*after, before));
+}
+
 // Held open by another program that lets others read but not delete or
 // replace: the values are read; at exit the file is either replaced whole or
 // the box reports it and the file is as it was. Which one depends on the

@@ -98,6 +98,15 @@ void RemoveLeftovers(const PathText& path) {
     FindClose(search);
 }
 
+// A file marked read-only, or a folder in its place, is refused for good:
+// no wait makes it replaceable. Checked ourselves too, since Wine replaces a
+// read-only file where Windows refuses to.
+bool NeverReplaceable(const PathText& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+}
+
 // Another copy of the program, or any reader, may have the settings file open
 // for a moment just as we replace it; the system (and Wine for any open at
 // all) then refuses the replace. Such a refusal passes within milliseconds,
@@ -112,7 +121,7 @@ bool PutInPlace(const PathText& temp, const PathText& path) {
         }
         const DWORD error = GetLastError();
         if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
-            GetTickCount64() - start >= kPatienceMs) {
+            NeverReplaceable(path) || GetTickCount64() - start >= kPatienceMs) {
             return false;
         }
         Sleep(pause);
@@ -150,6 +159,7 @@ Read ReadAll(const PathText& path, std::string& content) {
 bool ReplaceAll(const PathText& path, const std::string& content) {
     // First, so that a writer killed at any point leaves at most its own.
     RemoveLeftovers(path);
+    if (NeverReplaceable(path)) return false;
     const PathText temp = TempPath(path, GetCurrentProcessId());
     if (WriteNew(temp, content) && PutInPlace(temp, path)) return true;
     DeleteFileW(temp.c_str());
