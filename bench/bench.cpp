@@ -299,7 +299,12 @@ Cost TimeRefreshes(int n, const std::function<void(int)>& refresh) {
     return {(NowMs() - t0) * 1000 / n, (ThreadCpuMs() - c0) * 1000 / n};
 }
 
-void ErrorToStderr(const std::string& text) { fprintf(stderr, "error box: %s\n", text.c_str()); }
+class ErrorToStderr final : public ErrorBoxPresenter {
+public:
+    void Present(const std::string& text) override {
+        fprintf(stderr, "error box: %s\n", text.c_str());
+    }
+};
 
 // ---- the table
 
@@ -355,7 +360,8 @@ int main(int argc, char** argv) {
 
     // In-process: the real meter window and the bare tick, A B A B.
     Application.Initialize("bench", IDI_KOMOREBI);
-    SetErrorBoxPresenter(ErrorToStderr);
+    static ErrorToStderr toStderr;
+    SetErrorBoxPresenter(&toStderr);
     MemorySettings settings;
     SetSettingsPlatform(&settings);
     ReadDecimalSeparator();

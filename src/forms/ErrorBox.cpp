@@ -8,7 +8,7 @@
 
 namespace {
 
-ErrorBoxPresenter presenter = nullptr;
+ErrorBoxPresenter* presenter = nullptr;
 bool shown = true;
 std::string caption;
 HWND fallbackOwner = nullptr;
@@ -27,6 +27,11 @@ BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
+class MessageBoxPresenter final : public ErrorBoxPresenter {
+public:
+    void Present(const std::string& text) override { ShowErrorBox(text); }
+};
+
 }  // namespace
 
 std::string ErrorBoxText(const std::string& message) {
@@ -44,7 +49,12 @@ std::string ErrorBoxText(const std::string& message) {
     return message + ".";
 }
 
-void SetErrorBoxPresenter(ErrorBoxPresenter p) { presenter = p; }
+ErrorBoxPresenter& SystemErrorBox() {
+    static MessageBoxPresenter box;
+    return box;
+}
+
+void SetErrorBoxPresenter(ErrorBoxPresenter* p) { presenter = p; }
 
 void SetErrorBoxCaption(const std::string& text) { caption = text; }
 
@@ -71,11 +81,7 @@ void ReportError(const Exception& error) noexcept {
     if (!shown) return;
     try {
         const std::string text = ErrorBoxText(error.Message());
-        if (presenter) {
-            presenter(text);
-        } else {
-            ShowErrorBox(text);
-        }
+        (presenter ? *presenter : SystemErrorBox()).Present(text);
     } catch (...) {
         // Out of memory while reporting: there is nothing left to tell with.
     }

@@ -18,10 +18,15 @@ void ReportError(const Exception& error) noexcept;
 // nobody can answer a box, and one open would hold the shutdown up.
 void SetErrorBoxesShown(bool shown);
 
-// What shows the box's text. Form tests put a recorder here; nullptr brings
-// back the real box.
-using ErrorBoxPresenter = void (*)(const std::string& text);
-void SetErrorBoxPresenter(ErrorBoxPresenter presenter);
+// What shows the box's text: the real box, unless a test hands in one of
+// its own (a recorder); nullptr brings back the real box.
+class ErrorBoxPresenter {
+public:
+    virtual ~ErrorBoxPresenter() = default;
+    virtual void Present(const std::string& text) = 0;
+};
+ErrorBoxPresenter& SystemErrorBox();
+void SetErrorBoxPresenter(ErrorBoxPresenter* presenter);
 
 // The box's caption (Shift_JIS) and the window that owns it when no window
 // of the thread is active. The application object hands these over; until

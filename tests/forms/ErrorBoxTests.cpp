@@ -151,7 +151,7 @@ TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
     ASSERT_NE(hook, nullptr);
     SetErrorBoxPresenter(nullptr);
     ReportError(EOutOfResources("タイマーを取得できません"));
-    SetErrorBoxPresenter(RecordErrorBox);
+    SetErrorBoxPresenter(&ErrorBoxRecorder());
     UnhookWindowsHookEx(hook);
 
     EXPECT_EQ(seen.caption, L"こもれび");
@@ -181,7 +181,7 @@ TEST(ErrorBox, AnErrorWhileTheApplicationIsMadeIsCaptionedWithTheTitle) {
         TApplication app;
         EXPECT_FALSE(Guard([&] { app.Initialize("こもれび", IDI_KOMOREBI); }));
     }
-    SetErrorBoxPresenter(RecordErrorBox);
+    SetErrorBoxPresenter(&ErrorBoxRecorder());
     refuseApplicationWindow = false;
     UnhookWindowsHookEx(hook);
     SetErrorBoxCaption(Application.Title());

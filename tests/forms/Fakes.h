@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Usub.h"
+#include "forms/ErrorBox.h"
 #include "forms/Timer.h"
 #include "platform/ShiftJis.h"
 #include "platform/Exception.h"
@@ -62,6 +63,8 @@ public:
 // What the error box would have shown, in order.
 std::vector<std::string>& ReportedErrors();
 void RecordErrorBox(const std::string& text);
+// The box the form tests run with: it records.
+ErrorBoxPresenter& ErrorBoxRecorder();
 
 // While alive, every timer is armed through a recorder of the intervals
 // asked for, which refuses while `refuse` is set.

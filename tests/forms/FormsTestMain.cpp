@@ -13,6 +13,14 @@ std::vector<std::string>& ReportedErrors() {
 
 void RecordErrorBox(const std::string& text) { ReportedErrors().push_back(text); }
 
+ErrorBoxPresenter& ErrorBoxRecorder() {
+    struct Recorder final : ErrorBoxPresenter {
+        void Present(const std::string& text) override { RecordErrorBox(text); }
+    };
+    static Recorder recorder;
+    return recorder;
+}
+
 std::vector<UINT> RecordTimers::calls;
 bool RecordTimers::refuse = false;
 
@@ -35,7 +43,7 @@ UINT_PTR RecordTimers::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     Application.Initialize("こもれび", IDI_KOMOREBI);
-    SetErrorBoxPresenter(RecordErrorBox);
+    SetErrorBoxPresenter(&ErrorBoxRecorder());
     static FakeMemory memory;
     SetMemoryStatusSource(&memory);
     const int result = RUN_ALL_TESTS();

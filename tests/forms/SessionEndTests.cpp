@@ -36,14 +36,19 @@ Watched<TfrmSetup>* dialog = nullptr;
 
 // The error box as the user would leave it open: recorded, and while it is
 // "open" the session ends.
-void BoxOpenAtSessionEnd(const std::string& text) {
-    static bool open = false;
-    RecordErrorBox(text);
-    if (open) return;
-    open = true;
-    SendMessageW(Application.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-    open = false;
-}
+class BoxOpenAtSessionEnd final : public ErrorBoxPresenter {
+public:
+    void Present(const std::string& text) override {
+        RecordErrorBox(text);
+        if (open_) return;
+        open_ = true;
+        SendMessageW(Application.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        open_ = false;
+    }
+
+private:
+    bool open_ = false;
+};
 
 void ShowWatched(TForm& form) {
     showRunning = true;
@@ -70,9 +75,10 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
         settings.failWrite = "*";  // and the session's writes fail too
         settings.log.clear();
 
-        SetErrorBoxPresenter(BoxOpenAtSessionEnd);
+        BoxOpenAtSessionEnd box;
+        SetErrorBoxPresenter(&box);
         ShowWatched(inDialog ? static_cast<TForm&>(*dialog) : static_cast<TForm&>(*meter));
-        SetErrorBoxPresenter(RecordErrorBox);
+        SetErrorBoxPresenter(&ErrorBoxRecorder());
 
         EXPECT_FALSE(destroyedWhileShowing);
         // The bad setting's box only: nobody can answer one at the session's end.

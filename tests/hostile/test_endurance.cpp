@@ -29,7 +29,10 @@ using namespace hostile;
 constexpr std::size_t kPrivateTolerance = 256 * 1024;
 
 std::vector<std::string> g_errors;
-void RecordError(const std::string& text) { g_errors.push_back(text); }
+class RecordErrors final : public ErrorBoxPresenter {
+public:
+    void Present(const std::string& text) override { g_errors.push_back(text); }
+};
 
 // The meter's settings, kept here instead of a file.
 class MemorySettings : public SettingsPlatform {
@@ -109,7 +112,8 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     MemorySettings settings;
     SetSettingsPlatform(&settings);
     ReadDecimalSeparator();
-    SetErrorBoxPresenter(RecordError);
+    RecordErrors errors;
+    SetErrorBoxPresenter(&errors);
     Application.CreateForm(frmMain);
     SetMeterDisplay(frmMain);
     Application.ShowMainForm();
