@@ -2,8 +2,12 @@
 // settings file and applied to the running meter at once.
 #pragma once
 
-#include "forms/Controls.h"
+#include "forms/BitBtn.h"
 #include "forms/Form.h"
+#include "forms/Label.h"
+#include "forms/Panel.h"
+#include "forms/RadioGroup.h"
+#include "forms/UpDown.h"
 
 class TfrmSetup : public TForm {
 public:

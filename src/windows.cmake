@@ -3,13 +3,19 @@
 
 add_library(komorebi_forms STATIC
   forms/Application.cpp
-  forms/Controls.cpp
+  forms/BitBtn.cpp
+  forms/Control.cpp
   forms/Dpi.cpp
   forms/ErrorBox.cpp
   forms/Form.cpp
   forms/Graphics.cpp
   forms/Guard.cpp
+  forms/Hints.cpp
+  forms/Label.cpp
+  forms/Panel.cpp
+  forms/RadioGroup.cpp
   forms/Timer.cpp
+  forms/UpDown.cpp
   forms/Window.cpp
 )
 target_include_directories(komorebi_forms PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

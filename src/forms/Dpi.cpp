@@ -37,3 +37,13 @@ SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD e
     }
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
+
+TBounds ScaleBounds(const TBounds& designed, UINT dpi) {
+    return {ScaleForDpi(designed.left, dpi), ScaleForDpi(designed.top, dpi),
+            ScaleForDpi(designed.width, dpi), ScaleForDpi(designed.height, dpi)};
+}
+
+void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi) {
+    const TBounds b = ScaleBounds(designed, dpi);
+    SetWindowPos(hwnd, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}

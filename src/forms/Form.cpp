@@ -1,19 +1,13 @@
 #include "forms/Form.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "forms/Application.h"
-#include "forms/Controls.h"
+#include "forms/Control.h"
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
 
 namespace {
-
-// How long the pointer must rest before a hint shows, and how long it stays.
-constexpr int kHintInitialMs = 500;
-constexpr int kHintShownMs = 2500;
 
 HBRUSH ClassBrush(TColor color) {
     if (color & kSystemColor)
@@ -120,7 +114,7 @@ void TForm::CreateControls() {
     // A control whose window could not be made raises; a later call makes
     // the rest.
     for (TControl* control : controls_) {
-        if (!control->Handle()) control->CreateWnd();
+        if (!control->Handle()) control->MakeWindows();
     }
     controlsCreated_ = true;
 }
@@ -129,38 +123,6 @@ void TForm::AddControl(TControl* control) { controls_.push_back(control); }
 
 void TForm::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
-}
-
-void TForm::AddHint(HWND tool, const std::string& hint) {
-    // The tooltip window is made when the pointer first comes over the form:
-    // most runs never need it, and it is start-up work otherwise.
-    pendingHints_.push_back({tool, Widen(hint)});
-    if (hints_) AddPendingHints();
-}
-
-void TForm::AddPendingHints() {
-    if (!hints_) {
-        hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                                 ModuleInstance(), nullptr);
-        if (!hints_) {
-            pendingHints_.clear();  // a form without hints still works
-            return;
-        }
-        SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(kHintInitialMs, 0));
-        SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
-    }
-    for (auto& [tool, text] : pendingHints_) {
-        TOOLINFOW info{};
-        info.cbSize = sizeof info;
-        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        info.hwnd = Handle();
-        info.uId = reinterpret_cast<UINT_PTR>(tool);
-        info.lpszText = text.data();
-        SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    }
-    pendingHints_.clear();
 }
 
 void TForm::Resize() {
@@ -243,12 +205,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETFOCUS: FocusControl(); return 0;
         case WM_DPICHANGED: ApplyDpi(HIWORD(wParam)); return 0;
-        case WM_SETCURSOR:
-            // Sent for the form and, through their default handling, for its
-            // controls, before the mouse message it announces: the tooltip made
-            // here subclasses the tools in time to see that very move.
-            if (!pendingHints_.empty()) AddPendingHints();
-            break;
+        case WM_SETCURSOR: hints_.PointerOver(); break;
         default: break;
     }
     return DefaultProc(msg, wParam, lParam);
