@@ -4,14 +4,6 @@
 
 #include "forms/Dpi.h"
 
-namespace {
-
-// Marks a child window as one of our controls; system classes have no
-// procedure of ours to hold the object.
-const wchar_t kControlProperty[] = L"TControl";
-
-}  // namespace
-
 TControl::TControl(TForm& owner, int id, const TBounds& bounds)
     : owner_(owner), id_(id), bounds_(bounds) {
     owner_.AddControl(this);
@@ -25,13 +17,7 @@ TControl::~TControl() { DestroyControl(); }
 
 void TControl::DestroyControl() noexcept {
     owner_.RemoveControl(this);
-    if (Handle()) RemovePropW(Handle(), kControlProperty);
     DestroyHandle();
-}
-
-TControl* TControl::FromHandle(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    return static_cast<TControl*>(GetPropW(hwnd, kControlProperty));
 }
 
 void TControl::CreateOwnWindow(DWORD exStyle, const wchar_t* className, const std::wstring& text,
@@ -39,26 +25,17 @@ void TControl::CreateOwnWindow(DWORD exStyle, const wchar_t* className, const st
     const TBounds b = ScaleBounds(bounds_, owner_.Dpi());
     CreateHandle(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, b.left, b.top, b.width,
                  b.height, owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
-    SetPropW(Handle(), kControlProperty, this);
 }
 
-HWND TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style,
-                                int id, const TBounds& bounds) {
+TOwnedWindow TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text,
+                                        DWORD style, int id, const TBounds& bounds) {
     const TBounds b = ScaleBounds(bounds, owner_.Dpi());
-    HWND item = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, b.left,
-                                b.top, b.width, b.height, owner_.Handle(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(),
-                                nullptr);
+    TOwnedWindow item(CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                                      b.left, b.top, b.width, b.height, owner_.Handle(),
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      ModuleInstance(), nullptr));
     if (!item) throw EOutOfResources("ウィンドウを作成できません");
-    SetPropW(item, kControlProperty, this);
     return item;
-}
-
-void TControl::DestroyItemWindow(HWND& item) noexcept {
-    if (!item) return;
-    RemovePropW(item, kControlProperty);
-    DestroyWindow(item);
-    item = nullptr;
 }
 
 void TControl::SetHint(const char* hint) {

@@ -1,7 +1,7 @@
 // The base of our controls: each a real child window whose window text is
 // what it shows, made with the control or, for a form that waits, at the
-// form's first show. The form hands WM_COMMAND and WM_NOTIFY back to the
-// control that raised them.
+// form's first show. The form finds the control that raised a notification
+// in its own list of controls and hands the notification back to it.
 #pragma once
 
 #include <windows.h>
@@ -16,14 +16,19 @@ class TControl : public TWindow {
 public:
     ~TControl() override;
 
-    // The control object of a child window, if the window is one of ours.
-    static TControl* FromHandle(HWND hwnd);
+    // Whether hwnd is one of the control's windows.
+    virtual bool Owns(HWND hwnd) const { return hwnd && hwnd == Handle(); }
 
     // source: the window that raised it (a control may have several).
     virtual void Command(WORD /*code*/, HWND /*source*/) {}
     virtual LRESULT Notify(const NMHDR* /*header*/) { return 0; }
     // WM_HSCROLL / WM_VSCROLL from the control.
     virtual void Scroll(WORD /*code*/) {}
+    // WM_CTLCOLOR*: the brush to fill the window with, nullptr for the
+    // system's.
+    virtual HBRUSH CtlColor(HDC /*dc*/) { return nullptr; }
+    // WM_DRAWITEM for an owner-drawn window of the control; false: not drawn.
+    virtual bool DrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
     // Places the control's window at its bounds scaled for dpi.
     virtual void ApplyDpi(UINT dpi);
     // The form is about to reach the screen (from hidden).
@@ -43,13 +48,12 @@ protected:
     void CreateOwnWindow(DWORD exStyle, const wchar_t* className, const std::wstring& text,
                          DWORD style);
     void SetHint(const char* hint);
-    // Further windows of the same control (a radio group's items): their
-    // WM_COMMAND reaches this object too.
-    HWND CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style, int id,
-                          const TBounds& bounds);
+    // Further windows of the same control (a radio group's items), which it
+    // owns: their notifications reach this object when Owns answers for them.
+    TOwnedWindow CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style,
+                                  int id, const TBounds& bounds);
     // Forgets the control, then destroys its window; safe to call twice.
     void DestroyControl() noexcept;
-    static void DestroyItemWindow(HWND& item) noexcept;
     TForm& Owner() const { return owner_; }
 
 private:

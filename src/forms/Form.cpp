@@ -119,6 +119,14 @@ void TForm::CreateControls() {
     controlsCreated_ = true;
 }
 
+TControl* TForm::ControlOf(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    for (TControl* control : controls_) {
+        if (control->Owns(hwnd)) return control;
+    }
+    return nullptr;
+}
+
 void TForm::AddControl(TControl* control) { controls_.push_back(control); }
 
 void TForm::RemoveControl(TControl* control) {
@@ -166,24 +174,40 @@ void TForm::FocusControl() {
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+        // Notifications go back to the control that raised them.
         case WM_COMMAND:
-            if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
                 control->Command(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
                 return 0;
             }
             break;
         case WM_HSCROLL:
         case WM_VSCROLL:
-            if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
                 control->Scroll(LOWORD(wParam));
                 return 0;
             }
             break;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (TControl* control = TControl::FromHandle(header->hwndFrom)) {
-                return control->Notify(header);
+            if (TControl* control = ControlOf(header->hwndFrom)) return control->Notify(header);
+            break;
+        }
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
+                if (HBRUSH brush = control->CtlColor(reinterpret_cast<HDC>(wParam))) {
+                    return reinterpret_cast<LRESULT>(brush);
+                }
             }
+            break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            TControl* control = item ? ControlOf(item->hwndItem) : nullptr;
+            if (control && control->DrawItem(*item)) return TRUE;
             break;
         }
         case WM_CLOSE: Close(); return 0;

@@ -88,6 +88,8 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The control that owns hwnd, if any.
+    TControl* ControlOf(HWND hwnd) const;
     void ApplyDpi(UINT dpi);
     void Resize();
     void FocusControl();

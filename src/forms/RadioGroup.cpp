@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
 
@@ -22,11 +20,10 @@ void TRadioGroup::MakeWindows() {
         // The first item opens the group that the dialog manager's arrow keys
         // and the auto radio buttons stay within; the next control opens the
         // next group.
-        HWND item = CreateItemWindow(WC_BUTTONW, Widen(spec_.items[i]),
-                                     BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), spec_.id + 1 + i,
-                                     ItemBounds(i));
-        items_.push_back(item);
-        SendMessageW(item, WM_SETFONT, font, FALSE);
+        items_.push_back(CreateItemWindow(WC_BUTTONW, Widen(spec_.items[i]),
+                                          BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+                                          spec_.id + 1 + i, ItemBounds(i)));
+        SendMessageW(items_.back().get(), WM_SETFONT, font, FALSE);
     }
     if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
     UpdateTabStop();
@@ -34,8 +31,19 @@ void TRadioGroup::MakeWindows() {
 }
 
 TRadioGroup::~TRadioGroup() {
-    for (HWND& item : items_) DestroyItemWindow(item);
+    // Forgotten by the form before any of its windows goes.
+    DestroyControl();
+    items_.clear();
 }
+
+int TRadioGroup::IndexOf(HWND item) const {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (item && items_[i].get() == item) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TRadioGroup::Owns(HWND hwnd) const { return TControl::Owns(hwnd) || IndexOf(hwnd) >= 0; }
 
 TBounds TRadioGroup::ItemBounds(int index) const {
     // Items fill the frame below its caption, column by column, in cells of
@@ -77,7 +85,7 @@ void TRadioGroup::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!Handle()) return;  // made so
     EnableWindow(Handle(), enabled);
-    for (HWND item : items_) EnableWindow(item, enabled);
+    for (const TOwnedWindow& item : items_) EnableWindow(item.get(), enabled);
 }
 
 void TRadioGroup::Command(WORD code, HWND source) {
@@ -85,10 +93,10 @@ void TRadioGroup::Command(WORD code, HWND source) {
     // A radio button also reports a click when it merely gets the focus
     // unchecked (Tab into a group with nothing selected); only a real click
     // checks it, and only that selects.
-    const auto it = std::find(items_.begin(), items_.end(), source);
-    if (it == items_.end()) return;
+    const int index = IndexOf(source);
+    if (index < 0) return;
     if (SendMessageW(source, BM_GETCHECK, 0, 0) != BST_CHECKED) return;
-    SetItemIndex(static_cast<int32_t>(it - items_.begin()));
+    SetItemIndex(index);
 }
 
 void TRadioGroup::ApplyDpi(UINT dpi) {

@@ -36,7 +36,7 @@ public:
     // nullptr until the group's windows are made.
     HWND ItemHandle(int index) const {
         return static_cast<std::size_t>(index) < items_.size()
-                   ? items_[static_cast<std::size_t>(index)]
+                   ? items_[static_cast<std::size_t>(index)].get()
                    : nullptr;
     }
 
@@ -44,16 +44,19 @@ public:
     // Disabled, the frame and the items are drawn greyed and take no input.
     void SetEnabled(bool enabled);
 
+    bool Owns(HWND hwnd) const override;
     void Command(WORD code, HWND source) override;
     void ApplyDpi(UINT dpi) override;
     void MakeWindows() override;
 
 private:
     TBounds ItemBounds(int index) const;
+    // -1: not one of the items.
+    int IndexOf(HWND item) const;
     void UpdateTabStop();
 
     TRadioGroupSpec spec_;
-    std::vector<HWND> items_;
+    std::vector<TOwnedWindow> items_;
     int32_t itemIndex_ = -1;
     bool enabled_ = true;
 };
