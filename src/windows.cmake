@@ -14,6 +14,7 @@ add_library(komorebi_forms STATIC
   forms/Label.cpp
   forms/Panel.cpp
   forms/RadioGroup.cpp
+  forms/TextControl.cpp
   forms/Timer.cpp
   forms/UpDown.cpp
   forms/Window.cpp

@@ -55,6 +55,7 @@ protected:
     // Forgets the control, then destroys its window; safe to call twice.
     void DestroyControl() noexcept;
     TForm& Owner() const { return owner_; }
+    const TBounds& Bounds() const { return bounds_; }
 
 private:
     TForm& owner_;
