@@ -19,9 +19,7 @@ void TBitBtn::MakeWindows() {
     // No WM_SETFONT: the button shows no text, and a font it was given
     // would be realised at its first paint only to draw nothing.
     CreateOwnWindow(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
-    // Like the label's measuring, the pictures wait for the form's first
-    // show: a form that is never shown needs none, and it is start-up work.
-    if (Owner().Visible()) LoadGlyphs(Owner().Dpi());
+    LoadGlyphs(Owner().Dpi());
     SetHint(spec_.hint);
 }
 
@@ -38,10 +36,6 @@ void TBitBtn::Command(WORD code, HWND) {
 void TBitBtn::ApplyDpi(UINT dpi) {
     TControl::ApplyDpi(dpi);
     LoadGlyphs(dpi);
-}
-
-void TBitBtn::FormShowing() {
-    if (!glyphs_) LoadGlyphs(Owner().Dpi());
 }
 
 void TBitBtn::LoadGlyphs(UINT dpi) {

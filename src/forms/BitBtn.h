@@ -13,8 +13,7 @@ struct TBitBtnSpec {
     const char* hint;
 };
 
-// A push button without text and with a centred picture, loaded when its
-// form is first shown.
+// A push button without text and with a centred picture.
 class TBitBtn : public TControl {
 public:
     TBitBtn(TForm& owner, const TBitBtnSpec& design);
@@ -24,7 +23,6 @@ public:
 
     void Command(WORD code, HWND source) override;
     void ApplyDpi(UINT dpi) override;
-    void FormShowing() override;
     void MakeWindows() override;
 
 private:

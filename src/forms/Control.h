@@ -31,11 +31,11 @@ public:
     virtual bool DrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
     // Places the control's window at its bounds scaled for dpi.
     virtual void ApplyDpi(UINT dpi);
-    // The form is about to reach the screen (from hidden).
-    virtual void FormShowing() {}
-    // Makes everything the control shows: its windows, and what they need
-    // (fonts, pictures), showing in them what it was set to. Each window
-    // itself is created by CreateOwnWindow or CreateItemWindow.
+    // Makes everything the control shows at the form's DPI: its windows, and
+    // what they need (fonts, pictures, a size that fits the text), showing in
+    // them what it was set to. A control is either not made or wholly made,
+    // so nothing waits for a later moment. Each window itself is created by
+    // CreateOwnWindow or CreateItemWindow.
     virtual void MakeWindows() = 0;
 
 protected:

@@ -83,7 +83,6 @@ void TForm::Show() {
                    CenteredEdge(GetSystemMetrics(SM_CYSCREEN), r.bottom - r.top));
         }
     }
-    for (TControl* control : controls_) control->FormShowing();
     // Focus rectangles and access keys show only after keyboard use, as in
     // dialogs.
     SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);

@@ -10,8 +10,7 @@ struct TLabelSpec {
     TFontSpec font;
 };
 
-// One line of text on the form's background, sized to its text once its
-// form has been shown (before that it has its designed bounds).
+// One line of text on the form's background, sized to its text.
 class TLabel : public TTextControl {
 public:
     TLabel(TForm& owner, const TLabelSpec& design);

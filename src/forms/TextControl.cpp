@@ -11,13 +11,7 @@ void TTextControl::MakeWindows() {
     RegisterWindowClass(look_.className, nullptr);
     font_.Create(look_.font, Owner().Dpi());
     CreateOwnWindow(0, look_.className, Widen(caption_), look_.style);
-    // Measuring realises the font, which a form that is never shown does
-    // not need: until its first show the control keeps its designed bounds.
-    if (look_.autoSize && Owner().Visible()) AutoSize(Owner().Dpi());
-}
-
-void TTextControl::FormShowing() {
-    if (look_.autoSize && !sized_) AutoSize(Owner().Dpi());
+    if (look_.autoSize) AutoSize(Owner().Dpi());
 }
 
 void TTextControl::SetCaption(const std::string& caption) {
@@ -31,7 +25,7 @@ void TTextControl::SetCaption(const std::string& caption) {
 
 void TTextControl::ApplyDpi(UINT dpi) {
     font_.Create(look_.font, dpi);
-    if (sized_) {
+    if (look_.autoSize) {
         AutoSize(dpi);
     } else {
         TControl::ApplyDpi(dpi);
@@ -52,7 +46,6 @@ void TTextControl::AutoSize(UINT dpi) {
     const TBounds b = ScaleBounds(Bounds(), dpi);
     SetWindowPos(Handle(), nullptr, b.left, b.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    sized_ = true;
 }
 
 LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -66,7 +59,7 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                                       : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
             text_ = text ? text : L"";
             caption_ = Narrow(text_);
-            if (msg == WM_SETTEXT && sized_) AutoSize(Owner().Dpi());
+            if (msg == WM_SETTEXT && look_.autoSize) AutoSize(Owner().Dpi());
             // Under Wine an invalidation and the WM_PAINT it brings are each a
             // round trip to the server; drawing the new text at once, as the
             // system's static does, is what a refresh costs. An update region

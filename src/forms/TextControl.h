@@ -33,7 +33,6 @@ public:
     void SetCaption(const std::string& caption);
 
     void ApplyDpi(UINT dpi) override;
-    void FormShowing() override;
     void MakeWindows() override;
 
 protected:
@@ -52,5 +51,4 @@ private:
     TFont font_;
     std::string caption_;
     std::wstring text_;  // the caption as drawn
-    bool sized_ = false;
 };

@@ -182,7 +182,7 @@ TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
         }
         previous = hwnd;
     }
-    // The label (designed bounds until the first show) stops short of the panel.
+    // The label, sized to its text, stops short of the panel.
     RECT label, panel;
     GetWindowRect(form.Label1.Handle(), &label);
     GetWindowRect(form.pnlSec.Handle(), &panel);
