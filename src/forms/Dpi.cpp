@@ -44,6 +44,11 @@ TBounds ScaleBounds(const TBounds& designed, UINT dpi) {
 }
 
 void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi) {
-    const TBounds b = ScaleBounds(designed, dpi);
-    SetWindowPos(hwnd, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWindow(hwnd, designed,
+                SIZE{ScaleForDpi(designed.width, dpi), ScaleForDpi(designed.height, dpi)}, dpi);
+}
+
+void PlaceWindow(HWND hwnd, const TBounds& designed, SIZE size, UINT dpi) {
+    SetWindowPos(hwnd, nullptr, ScaleForDpi(designed.left, dpi), ScaleForDpi(designed.top, dpi),
+                 size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }

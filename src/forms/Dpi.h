@@ -20,6 +20,9 @@ TBounds ScaleBounds(const TBounds& designed, UINT dpi);
 
 // Moves and sizes a child window to its designed bounds scaled for dpi.
 void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi);
+// Moves a child window to its designed left and top scaled for dpi, with a
+// size already in pixels at dpi (the measure of a text).
+void PlaceWindow(HWND hwnd, const TBounds& designed, SIZE size, UINT dpi);
 
 // The window size that gives the client size at dpi.
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);

@@ -150,11 +150,16 @@ void TForm::Resize() {
     }
 }
 
-void TForm::ApplyDpi(UINT dpi) {
+void TForm::ApplyDpi(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     font_.Create(spec_.font, dpi_);
-    // The place stays where it is (it is what the settings hold); only the
-    // size follows the new scale.
+    // The window goes where Windows suggests: keeping the old top-left while
+    // it grows could push it back across the monitor's edge and set off
+    // another change. Where the frame does not scale with the DPI
+    // (per-monitor v1, which Wine gives) the suggested size misses the
+    // client size by the frame's difference, so the size is then corrected.
+    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Resize();
     // A control whose window is not made yet makes it at the form's DPI.
     for (TControl* control : controls_) {
@@ -227,7 +232,9 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_SETFOCUS: FocusControl(); return 0;
-        case WM_DPICHANGED: ApplyDpi(HIWORD(wParam)); return 0;
+        case WM_DPICHANGED:
+            ApplyDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_SETCURSOR: hints_.PointerOver(); break;
         default: break;
     }

@@ -90,7 +90,8 @@ protected:
 private:
     // The control that owns hwnd, if any.
     TControl* ControlOf(HWND hwnd) const;
-    void ApplyDpi(UINT dpi);
+    // suggested: the window's place and size at the new scale, from Windows.
+    void ApplyDpi(UINT dpi, const RECT& suggested);
     void Resize();
     void FocusControl();
     void MoveTo(int left, int top);

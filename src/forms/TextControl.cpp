@@ -43,9 +43,7 @@ void TTextControl::AutoSize(UINT dpi) {
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(Handle(), dc);
-    const TBounds b = ScaleBounds(Bounds(), dpi);
-    SetWindowPos(Handle(), nullptr, b.left, b.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWindow(Handle(), Bounds(), SIZE{r.right - r.left, r.bottom - r.top}, dpi);
 }
 
 LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
