@@ -26,9 +26,6 @@ public:
     void bbtnSetClick(TObject* Sender);
     void bbtnReturnClick(TObject* Sender);
     void FormShow(TObject* Sender);
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
 extern TfrmSetup* frmSetup;

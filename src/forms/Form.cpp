@@ -184,6 +184,13 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 control->Command(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
                 return 0;
             }
+            // Esc: the dialog manager asks to cancel, and a keyboard user
+            // expects a dialog to go, as by its close box. The main form is
+            // no dialog; Esc there closes nothing.
+            if (LOWORD(wParam) == IDCANCEL && lParam == 0 && Application.MainForm() != this) {
+                Close();
+                return 0;
+            }
             break;
         case WM_HSCROLL:
         case WM_VSCROLL:
