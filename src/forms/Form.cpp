@@ -150,7 +150,7 @@ void TForm::Resize() {
     }
 }
 
-void TForm::ApplyDpi(UINT dpi, const RECT& suggested) {
+void TForm::ApplyDpi(UINT dpi, const RECT* suggested) {
     dpi_ = dpi;
     font_.Create(spec_.font, dpi_);
     // The window goes where Windows suggests: keeping the old top-left while
@@ -158,8 +158,11 @@ void TForm::ApplyDpi(UINT dpi, const RECT& suggested) {
     // another change. Where the frame does not scale with the DPI
     // (per-monitor v1, which Wine gives) the suggested size misses the
     // client size by the frame's difference, so the size is then corrected.
-    SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (suggested) {
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Resize();
     // A control whose window is not made yet makes it at the form's DPI.
     for (TControl* control : controls_) {
@@ -240,7 +243,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SETFOCUS: FocusControl(); return 0;
         case WM_DPICHANGED:
-            ApplyDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_SETCURSOR: hints_.PointerOver(); break;
         default: break;

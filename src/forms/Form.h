@@ -90,8 +90,9 @@ protected:
 private:
     // The control that owns hwnd, if any.
     TControl* ControlOf(HWND hwnd) const;
-    // suggested: the window's place and size at the new scale, from Windows.
-    void ApplyDpi(UINT dpi, const RECT& suggested);
+    // suggested: the window's place and size at the new scale, from Windows;
+    // nullptr keeps the place.
+    void ApplyDpi(UINT dpi, const RECT* suggested);
     void Resize();
     void FocusControl();
     void MoveTo(int left, int top);

@@ -170,3 +170,14 @@ TEST_F(DpiChange, TheFormGoesWhereWindowsSuggestsWithTheClientSizeItNeeds) {
         ExpectClient(form.Handle(), c.client);
     }
 }
+
+// Another program may send the message without a rectangle: the form keeps
+// its place and is laid out at the new scale.
+TEST_F(DpiChange, WithoutASuggestionTheFormKeepsItsPlace) {
+    TfrmMain form;
+    const LONG left = form.Left(), top = form.Top();
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
+    EXPECT_EQ(form.Left(), left);
+    EXPECT_EQ(form.Top(), top);
+    ExpectClient(form.Handle(), {156, 56});
+}
