@@ -6,8 +6,9 @@
 #include <string>
 
 #include "Usub.h"
-#include "forms/Controls.h"
+#include "forms/BitBtn.h"
 #include "forms/Form.h"
+#include "forms/Panel.h"
 #include "forms/Timer.h"
 
 class TfrmMain : public TForm, public MeterDisplay {

@@ -162,13 +162,3 @@ void TfrmSetup::bbtnSetClick(TObject*) {
 }
 
 void TfrmSetup::bbtnReturnClick(TObject*) { Hide(); }
-
-LRESULT TfrmSetup::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Esc: the dialog manager asks to cancel, and a keyboard user expects the
-    // dialog to go, as it does by the return button.
-    if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL && lParam == 0) {
-        bbtnReturnClick(this);
-        return 0;
-    }
-    return TForm::WndProc(msg, wParam, lParam);
-}

@@ -2,8 +2,12 @@
 // settings file and applied to the running meter at once.
 #pragma once
 
-#include "forms/Controls.h"
+#include "forms/BitBtn.h"
 #include "forms/Form.h"
+#include "forms/Label.h"
+#include "forms/Panel.h"
+#include "forms/RadioGroup.h"
+#include "forms/UpDown.h"
 
 class TfrmSetup : public TForm {
 public:
@@ -22,9 +26,6 @@ public:
     void bbtnSetClick(TObject* Sender);
     void bbtnReturnClick(TObject* Sender);
     void FormShow(TObject* Sender);
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
 extern TfrmSetup* frmSetup;

@@ -37,3 +37,18 @@ SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD e
     }
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
+
+TBounds ScaleBounds(const TBounds& designed, UINT dpi) {
+    return {ScaleForDpi(designed.left, dpi), ScaleForDpi(designed.top, dpi),
+            ScaleForDpi(designed.width, dpi), ScaleForDpi(designed.height, dpi)};
+}
+
+void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi) {
+    PlaceWindow(hwnd, designed,
+                SIZE{ScaleForDpi(designed.width, dpi), ScaleForDpi(designed.height, dpi)}, dpi);
+}
+
+void PlaceWindow(HWND hwnd, const TBounds& designed, SIZE size, UINT dpi) {
+    SetWindowPos(hwnd, nullptr, ScaleForDpi(designed.left, dpi), ScaleForDpi(designed.top, dpi),
+                 size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "forms/Graphics.h"
+
 constexpr UINT kDesignDpi = 96;
 
 // The window's DPI; where the system cannot tell per window (Windows 7),
@@ -12,6 +14,15 @@ UINT DpiForWindow(HWND hwnd);
 inline int ScaleForDpi(int value, UINT dpi) {
     return MulDiv(value, static_cast<int>(dpi), static_cast<int>(kDesignDpi));
 }
+
+// Designed bounds, in 96-dpi pixels, as pixels at dpi.
+TBounds ScaleBounds(const TBounds& designed, UINT dpi);
+
+// Moves and sizes a child window to its designed bounds scaled for dpi.
+void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi);
+// Moves a child window to its designed left and top scaled for dpi, with a
+// size already in pixels at dpi (the measure of a text).
+void PlaceWindow(HWND hwnd, const TBounds& designed, SIZE size, UINT dpi);
 
 // The window size that gives the client size at dpi.
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);

@@ -1,19 +1,13 @@
 #include "forms/Form.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "forms/Application.h"
-#include "forms/Controls.h"
+#include "forms/Control.h"
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
 
 namespace {
-
-// How long the pointer must rest before a hint shows, and how long it stays.
-constexpr int kHintInitialMs = 500;
-constexpr int kHintShownMs = 2500;
 
 HBRUSH ClassBrush(TColor color) {
     if (color & kSystemColor)
@@ -92,7 +86,6 @@ void TForm::Show() {
                    CenteredEdge(GetSystemMetrics(SM_CYSCREEN), r.bottom - r.top));
         }
     }
-    for (TControl* control : controls_) control->FormShowing();
     // Focus rectangles and access keys show only after keyboard use, as in
     // dialogs.
     SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
@@ -123,47 +116,23 @@ void TForm::CreateControls() {
     // A control whose window could not be made raises; a later call makes
     // the rest.
     for (TControl* control : controls_) {
-        if (!control->Handle()) control->CreateWnd();
+        if (!control->Handle()) control->MakeWindows();
     }
     controlsCreated_ = true;
+}
+
+TControl* TForm::ControlOf(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    for (TControl* control : controls_) {
+        if (control->Owns(hwnd)) return control;
+    }
+    return nullptr;
 }
 
 void TForm::AddControl(TControl* control) { controls_.push_back(control); }
 
 void TForm::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
-}
-
-void TForm::AddHint(HWND tool, const std::string& hint) {
-    // The tooltip window is made when the pointer first comes over the form:
-    // most runs never need it, and it is start-up work otherwise.
-    pendingHints_.push_back({tool, Widen(hint)});
-    if (hints_) AddPendingHints();
-}
-
-void TForm::AddPendingHints() {
-    if (!hints_) {
-        hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                                 ModuleInstance(), nullptr);
-        if (!hints_) {
-            pendingHints_.clear();  // a form without hints still works
-            return;
-        }
-        SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(kHintInitialMs, 0));
-        SendMessageW(hints_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
-    }
-    for (auto& [tool, text] : pendingHints_) {
-        TOOLINFOW info{};
-        info.cbSize = sizeof info;
-        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        info.hwnd = Handle();
-        info.uId = reinterpret_cast<UINT_PTR>(tool);
-        info.lpszText = text.data();
-        SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    }
-    pendingHints_.clear();
 }
 
 void TForm::Resize() {
@@ -184,11 +153,19 @@ void TForm::Resize() {
     }
 }
 
-void TForm::ApplyDpi(UINT dpi) {
+void TForm::ApplyDpi(UINT dpi, const RECT* suggested) {
     dpi_ = dpi;
     font_.Create(spec_.font, dpi_);
-    // The place stays where it is (it is what the settings hold); only the
-    // size follows the new scale.
+    // The window goes where Windows suggests: keeping the old top-left while
+    // it grows could push it back across the monitor's edge and set off
+    // another change. Where the frame does not scale with the DPI
+    // (per-monitor v1, which Wine gives) the suggested size misses the
+    // client size by the frame's difference, so the size is then corrected.
+    if (suggested) {
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Resize();
     // A control whose window is not made yet makes it at the form's DPI.
     for (TControl* control : controls_) {
@@ -207,24 +184,47 @@ void TForm::FocusControl() {
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+        // Notifications go back to the control that raised them.
         case WM_COMMAND:
-            if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
                 control->Command(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+                return 0;
+            }
+            // Esc: the dialog manager asks to cancel, and a keyboard user
+            // expects a dialog to go, as by its close box. The main form is
+            // no dialog; Esc there closes nothing.
+            if (LOWORD(wParam) == IDCANCEL && lParam == 0 && Application.MainForm() != this) {
+                Close();
                 return 0;
             }
             break;
         case WM_HSCROLL:
         case WM_VSCROLL:
-            if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
                 control->Scroll(LOWORD(wParam));
                 return 0;
             }
             break;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (TControl* control = TControl::FromHandle(header->hwndFrom)) {
-                return control->Notify(header);
+            if (TControl* control = ControlOf(header->hwndFrom)) return control->Notify(header);
+            break;
+        }
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
+                if (HBRUSH brush = control->CtlColor(reinterpret_cast<HDC>(wParam))) {
+                    return reinterpret_cast<LRESULT>(brush);
+                }
             }
+            break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            TControl* control = item ? ControlOf(item->hwndItem) : nullptr;
+            if (control && control->DrawItem(*item)) return TRUE;
             break;
         }
         case WM_CLOSE: Close(); return 0;
@@ -245,13 +245,10 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_SETFOCUS: FocusControl(); return 0;
-        case WM_DPICHANGED: ApplyDpi(HIWORD(wParam)); return 0;
-        case WM_SETCURSOR:
-            // Sent for the form and, through their default handling, for its
-            // controls, before the mouse message it announces: the tooltip made
-            // here subclasses the tools in time to see that very move.
-            if (!pendingHints_.empty()) AddPendingHints();
-            break;
+        case WM_DPICHANGED:
+            ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_SETCURSOR: hints_.PointerOver(); break;
         default: break;
     }
     return DefaultProc(msg, wParam, lParam);

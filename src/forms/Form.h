@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "forms/Graphics.h"
+#include "forms/Hints.h"
 #include "forms/Window.h"
 
 class TControl;
@@ -81,18 +81,21 @@ public:
     // Used by the controls and the application.
     void AddControl(TControl* control);
     void RemoveControl(TControl* control);
-    void AddHint(HWND tool, const std::string& hint);
+    THints& Hints() { return hints_; }
     void PutOnScreen(bool onScreen);
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void ApplyDpi(UINT dpi);
+    // The control that owns hwnd, if any.
+    TControl* ControlOf(HWND hwnd) const;
+    // suggested: the window's place and size at the new scale, from Windows;
+    // nullptr keeps the place.
+    void ApplyDpi(UINT dpi, const RECT* suggested);
     void Resize();
     void FocusControl();
     void MoveTo(int left, int top);
-    void AddPendingHints();
 
     TFormSpec spec_;
     UINT dpi_ = 96;
@@ -102,7 +105,6 @@ private:
     bool shownBefore_ = false;
     bool controlsCreated_;
     std::vector<TControl*> controls_;
-    HWND hints_ = nullptr;
-    std::vector<std::pair<HWND, std::wstring>> pendingHints_;  // not yet given to hints_
+    THints hints_{*this};
     HWND focus_ = nullptr;
 };

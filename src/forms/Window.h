@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <string>
 
 #include "forms/Guard.h"
@@ -53,6 +55,13 @@ private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     HWND handle_ = nullptr;
 };
+
+// A window of ours that has no object of its own (a radio group's items):
+// destroyed with its holder.
+struct TWindowDestroyer {
+    void operator()(HWND hwnd) const noexcept { DestroyWindow(hwnd); }
+};
+using TOwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, TWindowDestroyer>;
 
 // The module that holds our resources.
 HINSTANCE ModuleInstance();

@@ -275,3 +275,39 @@ TEST_F(DpiChange, TheDialogsControlsMadeAfterAChangeAreMadeAtTheNewScale) {
         form.Hide();
     }
 }
+
+// Windows suggests the window's place at the new scale (lParam): the form
+// goes there, and a window dragged across a monitor's edge stays across it.
+// Its size is the one its client area needs at that scale, whatever the
+// suggested size.
+TEST_F(DpiChange, TheFormGoesWhereWindowsSuggestsWithTheClientSizeItNeeds) {
+    TfrmMain form;
+    const struct {
+        UINT dpi;
+        RECT suggested;
+        SIZE client;
+    } cases[] = {
+        {144, {400, 300, 600, 400}, {156, 56}},
+        {96, {210, 120, 320, 170}, {104, 37}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        RECT suggested = c.suggested;
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(form.Left(), c.suggested.left);
+        EXPECT_EQ(form.Top(), c.suggested.top);
+        ExpectClient(form.Handle(), c.client);
+    }
+}
+
+// Another program may send the message without a rectangle: the form keeps
+// its place and is laid out at the new scale.
+TEST_F(DpiChange, WithoutASuggestionTheFormKeepsItsPlace) {
+    TfrmMain form;
+    const LONG left = form.Left(), top = form.Top();
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
+    EXPECT_EQ(form.Left(), left);
+    EXPECT_EQ(form.Top(), top);
+    ExpectClient(form.Handle(), {156, 56});
+}

@@ -182,7 +182,7 @@ TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
         }
         previous = hwnd;
     }
-    // The label (designed bounds until the first show) stops short of the panel.
+    // The label, sized to its text, stops short of the panel.
     RECT label, panel;
     GetWindowRect(form.Label1.Handle(), &label);
     GetWindowRect(form.pnlSec.Handle(), &panel);
@@ -211,6 +211,28 @@ TEST_F(SetupForm, TheLabelIsSizedToItsTextWhenFirstShown) {
     EXPECT_GT(expected.right, 0);
     EXPECT_EQ(r.right - r.left, expected.right);
     EXPECT_EQ(r.bottom - r.top, expected.bottom);
+}
+
+// The label shows its window text: a new one, ours or another program's, is
+// drawn and measured anew.
+TEST_F(SetupForm, TheLabelFollowsANewWindowText) {
+    TfrmSetup& form = Dialog();
+    form.Show();
+    HWND label = form.Label1.Handle();
+    auto width = [label] {
+        RECT r{};
+        GetWindowRect(label, &r);
+        return r.right - r.left;
+    };
+    const LONG designed = width();
+    SetWindowTextW(label, L"秒");
+    EXPECT_EQ(form.Label1.Caption(), "秒");
+    EXPECT_GT(width(), 0);
+    EXPECT_LT(width(), designed);
+    SetWindowTextW(label, L"更新間隔（秒）");
+    EXPECT_EQ(form.Label1.Caption(), "更新間隔（秒）");
+    EXPECT_EQ(width(), designed);
+    form.Hide();
 }
 
 struct FontCase {

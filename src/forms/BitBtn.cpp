@@ -1,0 +1,69 @@
+#include "forms/BitBtn.h"
+
+#include "forms/Dpi.h"
+
+namespace {
+
+// The transparent background of every button picture.
+constexpr COLORREF kGlyphTransparent = RGB(128, 128, 0);
+constexpr int kGlyphSize = 16;
+
+}  // namespace
+
+TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& design)
+    : TControl(owner, design.id, design.bounds), spec_(design) {
+    MakeWindowsIfDue();
+}
+
+void TBitBtn::MakeWindows() {
+    // No WM_SETFONT: the button shows no text, and a font it was given
+    // would be realised at its first paint only to draw nothing.
+    CreateOwnWindow(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
+    LoadGlyphs(Owner().Dpi());
+    SetHint(spec_.hint);
+}
+
+TBitBtn::~TBitBtn() {
+    // The button must be gone before the pictures it draws.
+    DestroyControl();
+    if (glyphs_) ImageList_Destroy(glyphs_);
+}
+
+void TBitBtn::Command(WORD code, HWND) {
+    if (code == BN_CLICKED) Fire(OnClick, this);
+}
+
+void TBitBtn::ApplyDpi(UINT dpi) {
+    TControl::ApplyDpi(dpi);
+    LoadGlyphs(dpi);
+}
+
+void TBitBtn::LoadGlyphs(UINT dpi) {
+    // Whole multiples of the picture keep its pixels square and sharp.
+    const int factor = static_cast<int>((dpi + kDesignDpi / 2) / kDesignDpi);
+    const int size = kGlyphSize * (factor > 0 ? factor : 1);
+    auto load = [size](int id) {
+        return static_cast<HBITMAP>(
+            LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, size, size, 0));
+    };
+    HBITMAP normal = load(spec_.glyphId);
+    HBITMAP gray = load(spec_.grayGlyphId);
+    HIMAGELIST list = normal ? ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 6, 0) : nullptr;
+    if (list) {
+        // One picture per button state (normal, hot, pressed, disabled,
+        // defaulted, stylus hot); only the disabled one differs. Masking
+        // turns the olive of the bitmap black, so each bitmap is masked
+        // once and the other states are copies within the list.
+        ImageList_AddMasked(list, normal, kGlyphTransparent);
+        const int disabled = gray ? ImageList_AddMasked(list, gray, kGlyphTransparent) : -1;
+        ImageList_SetImageCount(list, 6);
+        ImageList_Copy(list, 3, list, disabled >= 0 ? disabled : 0, ILCF_MOVE);
+        for (int state : {1, 2, 4, 5}) ImageList_Copy(list, state, list, 0, ILCF_MOVE);
+        BUTTON_IMAGELIST info{list, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+        SendMessageW(Handle(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&info));
+        if (glyphs_) ImageList_Destroy(glyphs_);
+        glyphs_ = list;
+    }
+    if (normal) DeleteObject(normal);
+    if (gray) DeleteObject(gray);
+}

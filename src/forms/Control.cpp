@@ -1,0 +1,45 @@
+#include "forms/Control.h"
+
+#include "platform/Exception.h"
+
+#include "forms/Dpi.h"
+
+TControl::TControl(TForm& owner, int id, const TBounds& bounds)
+    : owner_(owner), id_(id), bounds_(bounds) {
+    owner_.AddControl(this);
+}
+
+void TControl::MakeWindowsIfDue() {
+    if (owner_.ControlsCreated()) MakeWindows();
+}
+
+TControl::~TControl() { DestroyControl(); }
+
+void TControl::DestroyControl() noexcept {
+    owner_.RemoveControl(this);
+    DestroyHandle();
+}
+
+void TControl::CreateOwnWindow(DWORD exStyle, const wchar_t* className, const std::wstring& text,
+                               DWORD style) {
+    const TBounds b = ScaleBounds(bounds_, owner_.Dpi());
+    CreateHandle(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, b.left, b.top, b.width,
+                 b.height, owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
+}
+
+TOwnedWindow TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text,
+                                        DWORD style, int id, const TBounds& bounds) {
+    const TBounds b = ScaleBounds(bounds, owner_.Dpi());
+    TOwnedWindow item(CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                                      b.left, b.top, b.width, b.height, owner_.Handle(),
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      ModuleInstance(), nullptr));
+    if (!item) throw EOutOfResources("ウィンドウを作成できません");
+    return item;
+}
+
+void TControl::SetHint(const char* hint) {
+    if (hint && *hint) owner_.Hints().Add(Handle(), hint);
+}
+
+void TControl::ApplyDpi(UINT dpi) { PlaceWindow(Handle(), bounds_, dpi); }

@@ -1,0 +1,16 @@
+#include "forms/Label.h"
+
+TLabel::TLabel(TForm& owner, const TLabelSpec& design)
+    : TTextControl(owner, design.id, design.bounds, design.caption,
+                   TTextLook{
+                       .className = L"TLabel",
+                       .style = WS_GROUP,
+                       .color = owner.Color(),
+                       .bevelLowered = false,
+                       .alignment = TAlignment::taLeftJustify,
+                       .autoSize = true,
+                       .fontColor = design.fontColor,
+                       .font = design.font,
+                   }) {
+    MakeWindowsIfDue();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "forms/Control.h"
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// How a text control draws itself.
+struct TTextLook {
+    const wchar_t* className;  // a class of ours, one per kind of control
+    DWORD style;               // besides WS_CHILD and WS_VISIBLE
+    TColor color;              // fills the whole window
+    bool bevelLowered;         // 1-pixel lowered outer bevel
+    TAlignment alignment;
+    // Sized to its text at its designed left and top, the text at the top;
+    // otherwise the designed bounds, the text centred vertically.
+    bool autoSize;
+    TColor fontColor;
+    TFontSpec font;
+};
+
+// One line of text that we paint ourselves: the panel and the label. The
+// window text is the text shown; every change of it, ours or another
+// program's, is drawn. The text is cut off at the window's edges;
+// right-aligned text that is too wide loses its left end.
+class TTextControl : public TControl {
+public:
+    const std::string& Caption() const { return caption_; }
+    // Repaints only when the text changes.
+    void SetCaption(const std::string& caption);
+
+    void ApplyDpi(UINT dpi) override;
+    void MakeWindows() override;
+
+protected:
+    TTextControl(TForm& owner, int id, const TBounds& bounds, const char* caption,
+                 const TTextLook& look);
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    HFONT Font() const;
+    void AutoSize(UINT dpi);
+    void Paint();
+    // Fills the whole client area: background, bevel and text.
+    void Draw(HDC dc);
+
+    TTextLook look_;
+    TFont font_;
+    std::string caption_;
+    std::wstring text_;  // the caption as drawn
+};
