@@ -49,6 +49,16 @@ void EndSession(const Program& p, HWND app) {
     }
 }
 
+// Starts the program and waits until its meter shows figures.
+void StartShowingFigures(Program& p, HWND& meter, HWND& app) {
+    p.Start();
+    meter = p.WaitTop(kMeterClass, 10000, true);
+    ASSERT_NE(meter, nullptr) << "no visible meter window";
+    app = p.FindTop(kAppClass);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+}
+
 }  // namespace
 
 TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
@@ -58,12 +68,8 @@ TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
         SCOPED_TRACE(minimised ? "minimised" : "shown");
         Program p;
         p.WriteIni(setup + Position(10, 20));
-        p.Start();
-        HWND meter = p.WaitTop(kMeterClass, 10000, true);
-        ASSERT_NE(meter, nullptr) << "no visible meter window";
-        HWND app = p.FindTop(kAppClass);
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+        HWND meter = nullptr, app = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartShowingFigures(p, meter, app));
         ASSERT_TRUE(SetWindowPos(meter, nullptr, 250, 90, 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
         if (minimised) {
@@ -99,12 +105,8 @@ TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
 TEST(SessionEnd, AnUnwritableFileShowsNoBoxAndTheProgramEndsWithZero) {
     Program p;
     ASSERT_TRUE(CreateDirectoryW(p.IniPath().c_str(), nullptr));
-    p.Start();
-    HWND meter = p.WaitTop(kMeterClass, 10000, true);
-    ASSERT_NE(meter, nullptr) << "no visible meter window";
-    HWND app = p.FindTop(kAppClass);
-    ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+    HWND meter = nullptr, app = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartShowingFigures(p, meter, app));
 
     EndSession(p, app);
     bool boxShown = false;
