@@ -31,7 +31,6 @@ std::wstring TempFolder() {
     return dir;
 }
 
-
 FILETIME WriteTime(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);

@@ -27,7 +27,6 @@ std::wstring Backslashed(std::wstring p) {
     return p;
 }
 
-
 std::vector<std::wstring> Entries(const std::wstring& dir) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW fd;
@@ -51,8 +50,7 @@ Writer StartWriter(const std::wstring& ini, int copy, int ms, const std::wstring
     Writer w;
     w.result = result;
     std::wstring cmd = L"\"" + Backslashed(HOSTILE_SAVING_COPY_EXE) + L"\" \"" + ini + L"\" " +
-                       std::to_wstring(copy) + L" " + std::to_wstring(ms) + L" \"" + result +
-                       L"\"";
+                       std::to_wstring(copy) + L" " + std::to_wstring(ms) + L" \"" + result + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     // Suspended, so both copies begin together.
@@ -135,7 +133,8 @@ TEST(TwoCopies, SavingAtTheSameMomentNeitherFailsNorBreaksTheFileNorLeavesTempor
         ASSERT_TRUE(read) << "copy " << c + 1 << " left no result";
         const std::string& result = *read;
         char text[512] = "";
-        ASSERT_GE(std::sscanf(result.c_str(), "%ld %ld %511[^\n]", &saves[c], &failures[c], text), 2);
+        ASSERT_GE(std::sscanf(result.c_str(), "%ld %ld %511[^\n]", &saves[c], &failures[c], text),
+                  2);
         // The writers' messages are Shift_JIS, like all the program's texts.
         const std::string message = e2e::Utf8(e2e::FromCp932(text));
         std::printf("copy %d: %ld saves of five keys, %ld failed writes%s%s\n", c + 1, saves[c],

@@ -14,8 +14,10 @@ struct Name {
     const char* key;
 };
 inline const std::vector<Name>& Keys() {
-    static const std::vector<Name> keys = {{"フォーム位置", "X"}, {"フォーム位置", "Y"},
-                                           {"設定", "モード"},     {"設定", "間隔"},
+    static const std::vector<Name> keys = {{"フォーム位置", "X"},
+                                           {"フォーム位置", "Y"},
+                                           {"設定", "モード"},
+                                           {"設定", "間隔"},
                                            {"設定", "表示"}};
     return keys;
 }

@@ -85,8 +85,8 @@ TEST(Release, StartsFromItsFolderShowsFiguresAndKeepsItsSettingsBesideItself) {
     EXPECT_EQ(code, 0u);
 
     // The position is saved at exit, in Shift_JIS, beside the program.
-    HANDLE f = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE f =
+        CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE) << "no " << Utf8(ini);
     char buf[4096];
     DWORD n = 0;

@@ -85,8 +85,8 @@ void RemoveLeftovers(const std::string& file) {
     const std::string suffix = ".tmp";
     while (const dirent* e = readdir(dir)) {
         const std::string entry = e->d_name;
-        if (entry.size() <= name.size() + 1 + suffix.size() || entry.compare(0, name.size(), name) ||
-            entry[name.size()] != '.' ||
+        if (entry.size() <= name.size() + 1 + suffix.size() ||
+            entry.compare(0, name.size(), name) || entry[name.size()] != '.' ||
             entry.compare(entry.size() - suffix.size(), suffix.size(), suffix)) {
             continue;
         }
