@@ -220,10 +220,13 @@ TEST_P(PanelText, EndsAtTheBevelsInnerEdgeWithItsLastCharactersWhole) {
     EXPECT_GE(figure.LastInk(), innerRight - 1) << "the text ends short of the inner edge";
     const int unitWidth = TextWidth(panel, L"MB");
     ASSERT_GT(unitWidth, 0);
-    for (int x = innerRight + 1 - unitWidth; x <= innerRight; ++x) {
-        EXPECT_EQ(figure.at[x], unit.at[x])
-            << "column " << x << " of " << figure.width << " is not the unit's";
-    }
+    // The columns where the unit's two characters stand, ink and paper.
+    auto unitColumns = [&](const Drawn& d) {
+        return std::vector(d.at.begin() + innerRight + 1 - unitWidth,
+                           d.at.begin() + innerRight + 1);
+    };
+    EXPECT_TRUE(unitColumns(figure) == unitColumns(unit))
+        << "the last " << unitWidth << " columns do not show the unit whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(MainForm, PanelText, ::testing::Values(kUsedPhysMB, "12345678901234.00MB"),
