@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlIds.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "forms/Application.h"
@@ -71,9 +72,9 @@ TEST_F(MainForm, IsTheWindowTheOtherProgramsLookFor) {
         const wchar_t* cls;
         HWND hwnd;
     };
-    const Child children[] = {{1, L"Button", form.bbtnSystem.Handle()},
-                              {2, L"TPanel", form.pnlPhys.Handle()},
-                              {3, L"TPanel", form.pnlVirtual.Handle()}};
+    const Child children[] = {{ControlId::bbtnSystem, L"Button", form.bbtnSystem.Handle()},
+                              {ControlId::pnlPhys, L"TPanel", form.pnlPhys.Handle()},
+                              {ControlId::pnlVirtual, L"TPanel", form.pnlVirtual.Handle()}};
     for (const auto& child : children) {
         HWND hwnd = GetDlgItem(form.Handle(), child.id);
         EXPECT_EQ(hwnd, child.hwnd) << child.id;
