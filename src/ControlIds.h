@@ -4,10 +4,12 @@
 
 namespace ControlId {
 
-// The meter window.
-inline constexpr int bbtnSystem = 1;
-inline constexpr int pnlPhys = 2;
-inline constexpr int pnlVirtual = 3;
+// The meter window. No control needs the dialog manager's IDOK (1) or
+// IDCANCEL (2): Enter presses the focused push button, and Esc reaches the
+// form itself.
+inline constexpr int bbtnSystem = 40;
+inline constexpr int pnlPhys = 41;
+inline constexpr int pnlVirtual = 42;
 
 // The settings dialog. A radio group's items take the ids after its own.
 inline constexpr int rgMode = 10;

@@ -298,7 +298,8 @@ TEST(Setup, TheMeterGoesOnRefreshingWhileTheErrorBoxOfAFailedSetIsOpen) {
     const std::string ini = Position(10, 20) + Settings("0", "1", "0");  // bytes, every second
     Running r(ini);
     ASSERT_RUNNING(r);
-    HWND phys = FindControl(r.meter, ControlId::pnlPhys), virt = FindControl(r.meter, 3);
+    HWND phys = FindControl(r.meter, ControlId::pnlPhys),
+         virt = FindControl(r.meter, ControlId::pnlVirtual);
     ASSERT_TRUE(r.PressSystem());
     // Held open without sharing, the file cannot be read, so the set's first
     // write fails.
