@@ -29,5 +29,5 @@ private:
     void LoadGlyphs(UINT dpi);
 
     TBitBtnSpec spec_;
-    HIMAGELIST glyphs_ = nullptr;
+    UniqueImageList glyphs_;
 };

@@ -27,10 +27,10 @@ void TControl::CreateOwnWindow(DWORD exStyle, const wchar_t* className, const st
                  b.height, owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
 }
 
-TOwnedWindow TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text,
+UniqueWindow TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text,
                                         DWORD style, int id, const TBounds& bounds) {
     const TBounds b = ScaleBounds(bounds, owner_.Dpi());
-    TOwnedWindow item(CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+    UniqueWindow item(CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
                                       b.left, b.top, b.width, b.height, owner_.Handle(),
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                       ModuleInstance(), nullptr));

@@ -50,7 +50,7 @@ protected:
     void SetHint(const char* hint);
     // Further windows of the same control (a radio group's items), which it
     // owns: their notifications reach this object when Owns answers for them.
-    TOwnedWindow CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style,
+    UniqueWindow CreateItemWindow(const wchar_t* className, const std::wstring& text, DWORD style,
                                   int id, const TBounds& bounds);
     // Forgets the control, then destroys its window; safe to call twice.
     void DestroyControl() noexcept;

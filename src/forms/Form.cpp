@@ -28,7 +28,7 @@ TForm::TForm(const TFormSpec& design)
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, Application.Handle(), nullptr);
     dpi_ = DpiForWindow(Handle());
-    font_.Create(design.font, dpi_);
+    font_ = MakeFont(design.font, dpi_);
     Resize();
     Application.AddForm(this);
 }
@@ -155,7 +155,8 @@ void TForm::Resize() {
 
 void TForm::ApplyDpi(UINT dpi, const RECT* suggested) {
     dpi_ = dpi;
-    font_.Create(spec_.font, dpi_);
+    // A font the system refuses keeps the old one rather than none.
+    if (UniqueFont font = MakeFont(spec_.font, dpi_)) font_ = std::move(font);
     // The window goes where Windows suggests: keeping the old top-left while
     // it grows could push it back across the monitor's edge and set off
     // another change. Where the frame does not scale with the DPI

@@ -85,7 +85,7 @@ void TRadioGroup::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!Handle()) return;  // made so
     EnableWindow(Handle(), enabled);
-    for (const TOwnedWindow& item : items_) EnableWindow(item.get(), enabled);
+    for (const UniqueWindow& item : items_) EnableWindow(item.get(), enabled);
 }
 
 void TRadioGroup::Command(WORD code, HWND source) {

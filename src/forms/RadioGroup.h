@@ -56,7 +56,7 @@ private:
     void UpdateTabStop();
 
     TRadioGroupSpec spec_;
-    std::vector<TOwnedWindow> items_;
+    std::vector<UniqueWindow> items_;
     int32_t itemIndex_ = -1;
     bool enabled_ = true;
 };

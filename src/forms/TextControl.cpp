@@ -9,7 +9,7 @@ TTextControl::TTextControl(TForm& owner, int id, const TBounds& bounds, const ch
 
 void TTextControl::MakeWindows() {
     RegisterWindowClass(look_.className, nullptr);
-    font_.Create(look_.font, Owner().Dpi());
+    font_ = MakeFont(look_.font, Owner().Dpi());
     CreateOwnWindow(0, look_.className, Widen(caption_), look_.style);
     if (look_.autoSize) AutoSize(Owner().Dpi());
 }
@@ -24,7 +24,8 @@ void TTextControl::SetCaption(const std::string& caption) {
 }
 
 void TTextControl::ApplyDpi(UINT dpi) {
-    font_.Create(look_.font, dpi);
+    // A font the system refuses keeps the old one rather than none.
+    if (UniqueFont font = MakeFont(look_.font, dpi)) font_ = std::move(font);
     if (look_.autoSize) {
         AutoSize(dpi);
     } else {
@@ -33,16 +34,16 @@ void TTextControl::ApplyDpi(UINT dpi) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-HFONT TTextControl::Font() const { return font_.Handle() ? font_.Handle() : Owner().FontHandle(); }
+HFONT TTextControl::Font() const { return font_ ? font_.get() : Owner().FontHandle(); }
 
 void TTextControl::AutoSize(UINT dpi) {
     RECT r{0, 0, 0, 0};
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, Font());
-    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
+    {
+        WindowDC dc(Handle());
+        SelectedObject font(dc.get(), Font());
+        DrawTextW(dc.get(), text_.c_str(), static_cast<int>(text_.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     PlaceWindow(Handle(), Bounds(), SIZE{r.right - r.left, r.bottom - r.top}, dpi);
 }
 
@@ -64,9 +65,8 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             // left by an exposure still gets its WM_PAINT, which draws the same.
             if (msg == WM_SETTEXT && (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) &&
                 IsWindowVisible(Handle())) {
-                if (HDC dc = GetDC(Handle())) {
-                    Draw(dc);
-                    ReleaseDC(Handle(), dc);
+                if (WindowDC dc(Handle()); dc) {
+                    Draw(dc.get());
                     return result;
                 }
             }
@@ -75,7 +75,7 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ERASEBKGND: return 1;  // WM_PAINT fills everything
         case WM_PAINT: Paint(); return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.Handle());
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.get());
         default: return DefaultProc(msg, wParam, lParam);
     }
 }
@@ -90,9 +90,7 @@ void TTextControl::Paint() {
 void TTextControl::Draw(HDC dc) {
     RECT r;
     GetClientRect(Handle(), &r);
-    HBRUSH fill = CreateSolidBrush(ColorToRGB(look_.color));
-    FillRect(dc, &r, fill);
-    DeleteObject(fill);
+    FillRect(dc, &r, UniqueBrush(CreateSolidBrush(ColorToRGB(look_.color))).get());
     if (look_.bevelLowered) {
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
         InflateRect(&r, -1, -1);
@@ -103,9 +101,8 @@ void TTextControl::Draw(HDC dc) {
         case TAlignment::taRightJustify: format |= DT_RIGHT; break;
         case TAlignment::taCenter: format |= DT_CENTER; break;
     }
-    HGDIOBJ oldFont = SelectObject(dc, Font());
+    SelectedObject font(dc, Font());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(look_.fontColor));
     DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r, format);
-    SelectObject(dc, oldFont);
 }

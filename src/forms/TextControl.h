@@ -48,7 +48,7 @@ private:
     void Draw(HDC dc);
 
     TTextLook look_;
-    TFont font_;
+    UniqueFont font_;
     std::string caption_;
     std::wstring text_;  // the caption as drawn
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "forms/Guard.h"
+#include "platform/win/Handles.h"
 
 class TObject {
 public:
@@ -32,7 +33,7 @@ public:
     TWindow& operator=(const TWindow&) = delete;
     ~TWindow() override;
 
-    HWND Handle() const { return handle_; }
+    HWND Handle() const { return window_.get(); }
 
 protected:
     TWindow() = default;
@@ -53,15 +54,8 @@ protected:
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    HWND handle_ = nullptr;
+    UniqueWindow window_;
 };
-
-// A window of ours that has no object of its own (a radio group's items):
-// destroyed with its holder.
-struct TWindowDestroyer {
-    void operator()(HWND hwnd) const noexcept { DestroyWindow(hwnd); }
-};
-using TOwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, TWindowDestroyer>;
 
 // The module that holds our resources.
 HINSTANCE ModuleInstance();
