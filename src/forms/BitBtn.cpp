@@ -18,14 +18,9 @@ TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& design)
 void TBitBtn::MakeWindows() {
     // No WM_SETFONT: the button shows no text, and a font it was given
     // would be realised at its first paint only to draw nothing.
-    CreateOwnWindow(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
+    button_ = CreateOwnWindow(WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
     LoadGlyphs(Owner().Dpi());
     SetHint(spec_.hint);
-}
-
-TBitBtn::~TBitBtn() {
-    // The button must be gone before the pictures it draws.
-    DestroyControl();
 }
 
 void TBitBtn::Command(WORD code, HWND) {

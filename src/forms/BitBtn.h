@@ -17,8 +17,8 @@ struct TBitBtnSpec {
 class TBitBtn : public TControl {
 public:
     TBitBtn(TForm& owner, const TBitBtnSpec& design);
-    ~TBitBtn() override;
 
+    HWND Handle() const override { return button_.get(); }
     TNotifyEvent OnClick;
 
     void Command(WORD code, HWND source) override;
@@ -30,4 +30,5 @@ private:
 
     TBitBtnSpec spec_;
     UniqueImageList glyphs_;
+    UniqueWindow button_;  // last: it goes before the pictures it draws
 };

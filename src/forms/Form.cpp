@@ -33,11 +33,9 @@ TForm::TForm(const TFormSpec& design)
     Application.AddForm(this);
 }
 
-TForm::~TForm() {
-    Application.RemoveForm(this);
-    // The tooltip window is owned by the form and goes with it.
-    DestroyHandle();
-}
+// Forgotten by the application before its window goes, with the tooltip
+// window that it owns.
+TForm::~TForm() { Application.RemoveForm(this); }
 
 int32_t TForm::Left() const {
     RECT r{};

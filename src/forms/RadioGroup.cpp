@@ -14,7 +14,7 @@ TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& design)
 
 void TRadioGroup::MakeWindows() {
     const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
-    CreateOwnWindow(0, WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
+    frame_ = CreateOwnWindow(WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
     SendMessageW(Handle(), WM_SETFONT, font, FALSE);
     for (int i = 0; i < spec_.itemCount; ++i) {
         // The first item opens the group that the dialog manager's arrow keys
@@ -28,12 +28,6 @@ void TRadioGroup::MakeWindows() {
     if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
     UpdateTabStop();
     if (!enabled_) SetEnabled(false);  // made enabled
-}
-
-TRadioGroup::~TRadioGroup() {
-    // Forgotten by the form before any of its windows goes.
-    DestroyControl();
-    items_.clear();
 }
 
 int TRadioGroup::IndexOf(HWND item) const {

@@ -8,10 +8,18 @@ TTextControl::TTextControl(TForm& owner, int id, const TBounds& bounds, const ch
     : TControl(owner, id, bounds), look_(look), caption_(caption ? caption : "") {}
 
 void TTextControl::MakeWindows() {
-    RegisterWindowClass(look_.className, nullptr);
     font_ = MakeFont(look_.font, Owner().Dpi());
-    CreateOwnWindow(0, look_.className, Widen(caption_), look_.style);
+    surface_.Create(Widen(caption_));
     if (look_.autoSize) AutoSize(Owner().Dpi());
+}
+
+void TTextControl::Surface::Create(const std::wstring& text) {
+    const TTextLook& look = control_.look_;
+    RegisterWindowClass(look.className, nullptr);
+    const TBounds b = ScaleBounds(control_.Bounds(), control_.Owner().Dpi());
+    CreateHandle(0, look.className, text, WS_CHILD | WS_VISIBLE | look.style, b.left, b.top,
+                 b.width, b.height, control_.Owner().Handle(),
+                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_.Id())));
 }
 
 void TTextControl::SetCaption(const std::string& caption) {
@@ -52,7 +60,7 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE:
         case WM_SETTEXT: {
             // Every change of the text, ours or another program's, comes here.
-            const LRESULT result = DefaultProc(msg, wParam, lParam);
+            const LRESULT result = surface_.Default(msg, wParam, lParam);
             const wchar_t* text = msg == WM_SETTEXT
                                       ? reinterpret_cast<const wchar_t*>(lParam)
                                       : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
@@ -76,7 +84,7 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND: return 1;  // WM_PAINT fills everything
         case WM_PAINT: Paint(); return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.get());
-        default: return DefaultProc(msg, wParam, lParam);
+        default: return surface_.Default(msg, wParam, lParam);
     }
 }
 

@@ -31,11 +31,6 @@ TTimer::TTimer(uint32_t interval) {
     Arm();
 }
 
-TTimer::~TTimer() {
-    Disarm();
-    DestroyHandle();
-}
-
 void TTimer::SetInterval(uint32_t interval) {
     if (interval == interval_) return;
     Disarm();

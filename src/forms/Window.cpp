@@ -6,8 +6,6 @@
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-TWindow::~TWindow() { DestroyHandle(); }
-
 void TWindow::RegisterWindowClass(const wchar_t* name, HBRUSH background, int iconId) {
     WNDCLASSEXW wc{};
     if (GetClassInfoExW(ModuleInstance(), name, &wc)) return;

@@ -31,7 +31,6 @@ class TWindow : public TObject {
 public:
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
-    ~TWindow() override;
 
     HWND Handle() const { return window_.get(); }
 
