@@ -43,8 +43,9 @@ public:
     // Makes everything the control shows at the form's DPI: its windows, and
     // what they need (fonts, pictures, a size that fits the text), showing in
     // them what it was set to. A control is either not made or wholly made,
-    // so nothing waits for a later moment. Each window itself is created by
-    // CreateOwnWindow or CreateItemWindow.
+    // so nothing waits for a later moment: a window refused takes those made
+    // before it along, and a later call makes the control anew. Each window
+    // itself is created by CreateOwnWindow or CreateItemWindow.
     virtual void MakeWindows() = 0;
 
 protected:

@@ -13,18 +13,23 @@ TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& design)
 }
 
 void TRadioGroup::MakeWindows() {
+    // Made aside and taken on only when all are made: a window refused
+    // takes those made before it along, and the group is not made at all.
     const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
-    frame_ = CreateOwnWindow(WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
-    SendMessageW(Handle(), WM_SETFONT, font, FALSE);
+    UniqueWindow frame = CreateOwnWindow(WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
+    SendMessageW(frame.get(), WM_SETFONT, font, FALSE);
+    std::vector<UniqueWindow> items;
     for (int i = 0; i < spec_.itemCount; ++i) {
         // The first item opens the group that the dialog manager's arrow keys
         // and the auto radio buttons stay within; the next control opens the
         // next group.
-        items_.push_back(CreateItemWindow(WC_BUTTONW, Widen(spec_.items[i]),
-                                          BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
-                                          spec_.id + 1 + i, ItemBounds(i)));
-        SendMessageW(items_.back().get(), WM_SETFONT, font, FALSE);
+        items.push_back(CreateItemWindow(WC_BUTTONW, Widen(spec_.items[i]),
+                                         BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+                                         spec_.id + 1 + i, ItemBounds(i)));
+        SendMessageW(items.back().get(), WM_SETFONT, font, FALSE);
     }
+    items_ = std::move(items);
+    frame_ = std::move(frame);
     if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
     UpdateTabStop();
     if (!enabled_) SetEnabled(false);  // made enabled
