@@ -1,6 +1,7 @@
 #include "forms/Form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/Application.h"
 #include "forms/Control.h"
@@ -153,8 +154,11 @@ void TForm::Resize() {
 
 void TForm::ApplyDpi(UINT dpi, const RECT* suggested) {
     dpi_ = dpi;
-    // A font the system refuses keeps the old one rather than none.
-    if (UniqueFont font = MakeFont(spec_.font, dpi_)) font_ = std::move(font);
+    // The old font goes at the end, once every control has the new one: the
+    // radio groups hold it until then. A font the system refuses keeps the
+    // old one rather than none.
+    UniqueFont old;
+    if (UniqueFont font = MakeFont(spec_.font, dpi_)) old = std::exchange(font_, std::move(font));
     // The window goes where Windows suggests: keeping the old top-left while
     // it grows could push it back across the monitor's edge and set off
     // another change. Where the frame does not scale with the DPI

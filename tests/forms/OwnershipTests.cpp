@@ -47,6 +47,51 @@ private:
     std::unique_ptr<TfrmSetup> dialog_;
 };
 
+// ---- A DPI change: each window's font is alive for as long as it holds it
+
+std::vector<HWND> watched;          // the windows whose font is checked
+std::vector<HWND> heldDeletedFont;  // those seen holding a deleted one
+bool checking = false;
+
+// Sees every message sent to a window of the thread before its procedure
+// does: the moment a window could draw with what it holds.
+LRESULT CALLBACK CheckHeldFont(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && !checking) {
+        for (HWND window : watched) {
+            if (window != sent->hwnd) continue;
+            checking = true;  // WM_GETFONT comes through here too
+            auto held = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+            checking = false;
+            if (held && GetObjectType(held) != OBJ_FONT) heldDeletedFont.push_back(window);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Ownership, ADpiChangeNeverLeavesAControlHoldingADeletedFont) {
+    TfrmSetup& form = Dialog();
+    form.CreateControls();
+    // The radio groups draw with the form's font, which a change makes anew.
+    watched.clear();
+    for (TRadioGroup* group : {&form.rgMode, &form.rgType}) {
+        watched.push_back(group->Handle());
+        for (int i = 0; i < group->ItemCount(); ++i) watched.push_back(group->ItemHandle(i));
+    }
+    heldDeletedFont.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CheckHeldFont, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    for (UINT dpi : {144u, 96u}) {
+        RECT suggested{};
+        GetWindowRect(form.Handle(), &suggested);
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+    }
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(heldDeletedFont.empty())
+        << heldDeletedFont.size() << " messages reached a window holding a deleted font";
+}
+
 // ---- A control is made whole or not at all
 
 INT_PTR refusedId = 0;  // the next window of this id is refused, once
