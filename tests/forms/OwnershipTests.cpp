@@ -132,4 +132,23 @@ TEST_F(Ownership, ARadioGroupWhoseSecondItemIsRefusedIsMadeWholeAtTheNextShowing
     form.Hide();
 }
 
+// ---- A set that fails twice tells both
+
+TEST_F(Ownership, ASetWhoseTimerIsRefusedAndWriteFailedTellsBothTheTimersFirst) {
+    settings.values = {{"モード", "1"}, {"間隔", "5"}, {"表示", "1"}};
+    TfrmSetup& form = Dialog();
+    form.Show();
+    settings.failWrite = "*";
+    RecordTimers timers;
+    RecordTimers::refuse = true;
+    SendMessageW(form.bbtnSet.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{
+                                    "タイマーを取得できません.",
+                                    std::string(FakeSettings::kWriteError) + ".",
+                                }));
+    // The refused timer still ends the set before the mode is applied.
+    EXPECT_EQ(DispMode, 0);
+    form.Hide();
+}
+
 }  // namespace
