@@ -8,16 +8,6 @@
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
 
-namespace {
-
-HBRUSH ClassBrush(TColor color) {
-    if (color & kSystemColor)
-        return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((color & 0xFF) + 1));
-    return CreateSolidBrush(color);  // one per class, kept for the run
-}
-
-}  // namespace
-
 int CenteredEdge(int screen, int size) {
     const int edge = (screen - size) / 2;  // C++ division truncates towards zero
     return edge > 0 ? edge : 0;
@@ -25,7 +15,7 @@ int CenteredEdge(int screen, int size) {
 
 TForm::TForm(const TFormSpec& design)
     : spec_(design), controlsCreated_(!design.controlsAtFirstShow) {
-    RegisterWindowClass(design.className, ClassBrush(design.color), design.iconId);
+    RegisterWindowClass(design.className, design.color, design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, Application.Handle(), nullptr);
     dpi_ = DpiForWindow(Handle());

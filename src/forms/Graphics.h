@@ -13,6 +13,8 @@ constexpr TColor clBlack = RGB(0, 0, 0);
 constexpr TColor clNavy = RGB(0, 0, 128);
 constexpr TColor clBtnFace = kSystemColor | COLOR_BTNFACE;
 constexpr TColor clWindowText = kSystemColor | COLOR_WINDOWTEXT;
+// No colour at all: what has it paints itself.
+constexpr TColor clNone = 0x1FFFFFFF;
 
 COLORREF ColorToRGB(TColor color);
 

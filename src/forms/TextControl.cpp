@@ -15,7 +15,7 @@ void TTextControl::MakeWindows() {
 
 void TTextControl::Surface::Create(const std::wstring& text) {
     const TTextLook& look = control_.look_;
-    RegisterWindowClass(look.className, nullptr);
+    RegisterWindowClass(look.className);
     const TBounds b = ScaleBounds(control_.Bounds(), control_.Owner().Dpi());
     CreateHandle(0, look.className, text, WS_CHILD | WS_VISIBLE | look.style, b.left, b.top,
                  b.width, b.height, control_.Owner().Handle(),

@@ -6,14 +6,22 @@
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-void TWindow::RegisterWindowClass(const wchar_t* name, HBRUSH background, int iconId) {
+void TWindow::RegisterWindowClass(const wchar_t* name, TColor background, int iconId) {
     WNDCLASSEXW wc{};
     if (GetClassInfoExW(ModuleInstance(), name, &wc)) return;
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = StaticWndProc;
     wc.hInstance = ModuleInstance();
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = background;
+    // An RGB colour's brush is made only here, for the class being
+    // registered, and the class keeps it for the run.
+    UniqueBrush brush;
+    if (background != clNone && (background & kSystemColor)) {
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((background & 0xFF) + 1));
+    } else if (background != clNone) {
+        brush.reset(CreateSolidBrush(background));
+        wc.hbrBackground = brush.get();
+    }
     wc.lpszClassName = name;
     if (iconId) {
         // Shared: the application window and the meter carry the same
@@ -27,6 +35,7 @@ void TWindow::RegisterWindowClass(const wchar_t* name, HBRUSH background, int ic
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     }
     if (!RegisterClassExW(&wc)) throw EOutOfResources("ウィンドウクラスを登録できません");
+    brush.release();
 }
 
 void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text,
@@ -49,7 +58,8 @@ LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(Handle(), msg, wParam, lParam);
 }
 
-LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
+                                        LPARAM lParam) noexcept {
     TWindow* self;
     if (msg == WM_NCCREATE) {
         self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <string>
 
+#include "forms/Graphics.h"
 #include "forms/Guard.h"
 #include "platform/win/Handles.h"
 
@@ -37,8 +38,10 @@ public:
 protected:
     TWindow() = default;
 
-    // Registers one of our window classes once per process.
-    static void RegisterWindowClass(const wchar_t* name, HBRUSH background, int iconId = 0);
+    // Registers one of our window classes once per process, filled with
+    // background (clNone: the window paints everything itself).
+    static void RegisterWindowClass(const wchar_t* name, TColor background = clNone,
+                                    int iconId = 0);
 
     // Creates the window. For our classes `this` reaches the window procedure
     // at WM_NCCREATE; system classes (buttons, tooltips) get no procedure of
@@ -52,7 +55,10 @@ protected:
     LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
-    static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Called by user32: nothing leaves it, the object's handling runs under
+    // the guard.
+    static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
+                                          LPARAM lParam) noexcept;
     UniqueWindow window_;
 };
 
