@@ -12,7 +12,7 @@ TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)
 
 void TUpDown::MakeWindows() {
     // No UDS_SETBUDDYINT or UDS_AUTOBUDDY: the form shows the number itself.
-    CreateOwnWindow(0, UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
+    window_ = CreateOwnWindow(UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
     SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(spec_.min),
                  static_cast<LPARAM>(spec_.max));
     // The system speeds up a held arrow by default; one entry from 0 s on
