@@ -60,9 +60,8 @@ void ChangeDpi(HWND form, UINT dpi) {
 
 class DpiChange : public ::testing::Test {
 protected:
-    void SetUp() override { SetSettingsPlatform(&settings); }
-    void TearDown() override { SetSettingsPlatform(nullptr); }
     FakeSettings settings;
+    const InstalledSettings installed{settings};
 };
 
 // Each number is the 96-dpi design's (UMain.cpp) times dpi / 96, rounded half
