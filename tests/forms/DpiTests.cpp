@@ -64,6 +64,9 @@ protected:
     const InstalledSettings installed{settings};
 };
 
+// Those whose windows stay hidden (see CMakeLists.txt).
+using DpiChangeHidden = DpiChange;
+
 // Each number is the 96-dpi design's (UMain.cpp) times dpi / 96, rounded half
 // up, written out by hand. The pictures grow in whole multiples of 16 only.
 struct MeterLayout {
@@ -241,7 +244,7 @@ void ExpectDialog(TfrmSetup& form, const DialogLayout& c) {
 
 }  // namespace
 
-TEST_F(DpiChange, TheMeterIsLaidOutAgainAtEachScaleAndBackAt96) {
+TEST_F(DpiChangeHidden, TheMeterIsLaidOutAgainAtEachScaleAndBackAt96) {
     TfrmMain form;
     for (const MeterLayout& c : kMeterLayouts) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi");

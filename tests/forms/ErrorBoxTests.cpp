@@ -40,7 +40,7 @@ TEST(ErrorBoxText, ALeadByteWithoutItsSecondByteCountsAsOneCharacter) {
     EXPECT_EQ(ErrorBoxText("ab\x81"), "ab\x81.");
 }
 
-TEST(Guard, ReportsWhatAHandlerThrowsAndGoesOn) {
+TEST(GuardHidden, ReportsWhatAHandlerThrowsAndGoesOn) {
     ReportedErrors().clear();
     int after = 0;
     EXPECT_FALSE(Guard([] { throw EConvertError("'x' は整数ではありません"); }));
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST(Guard, AnErrorWhileClosingIsReportedAndTheFormStays) {
+TEST(GuardHidden, AnErrorWhileClosingIsReportedAndTheFormStays) {
     ReportedErrors().clear();
     ThrowingCloseForm form;
     HWND hwnd = form.Handle();

@@ -61,7 +61,10 @@ protected:
     std::optional<InstalledMeterDisplay> display_;
 };
 
-TEST_F(MainForm, IsTheWindowTheOtherProgramsLookFor) {
+// The meter's tests whose windows stay hidden (see CMakeLists.txt).
+using MainFormHidden = MainForm;
+
+TEST_F(MainFormHidden, IsTheWindowTheOtherProgramsLookFor) {
     TfrmMain& form = Form();
     wchar_t cls[32];
     GetClassNameW(form.Handle(), cls, 32);
@@ -129,7 +132,7 @@ TEST_F(MainForm, EachControlHasItsHintAfterHalfASecondForTwoAndAHalf) {
     }
 }
 
-TEST_F(MainForm, APanelsWindowTextIsWhatItShows) {
+TEST_F(MainFormHidden, APanelsWindowTextIsWhatItShows) {
     TfrmMain& form = Form();
     form.SetMeterText(MeterSlot::pnlPhys, "  5.50MB");
     form.SetMeterText(MeterSlot::pnlVirtual, "空き");
@@ -454,7 +457,7 @@ TEST_F(MainForm, MinimiseAndRestoreRunNoHandlerAndTheMinimisedFormStillSavesAtEx
     ShowWindow(Application.Handle(), SW_HIDE);
 }
 
-TEST_F(MainForm, AHandlerErrorIsReportedAndTheTimerGoesOn) {
+TEST_F(MainFormHidden, AHandlerErrorIsReportedAndTheTimerGoesOn) {
     TfrmMain& form = Form();
     form.Timer.OnTimer = [](TObject*) { throw EConvertError("'x' は整数ではありません"); };
     Tick(form);
@@ -462,7 +465,7 @@ TEST_F(MainForm, AHandlerErrorIsReportedAndTheTimerGoesOn) {
     EXPECT_TRUE(form.Timer.Armed());
 }
 
-TEST(ApplicationWindow, HandsAChangeOfSystemSettingsOn) {
+TEST(ApplicationWindowHidden, HandsAChangeOfSystemSettingsOn) {
     int changes = 0;
     Application.OnSettingChange = [&] { ++changes; };
     SendMessageW(Application.Handle(), WM_SETTINGCHANGE, 0, 0);

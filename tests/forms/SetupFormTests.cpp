@@ -123,6 +123,9 @@ private:
     std::unique_ptr<TfrmSetup> setup_;
 };
 
+// The dialog's tests whose windows stay hidden (see CMakeLists.txt).
+using SetupFormHidden = SetupForm;
+
 // A test of the dialog run once a row of cases, each row with a fixture of
 // its own.
 template <class Row>
@@ -130,7 +133,7 @@ class SetupFormRows : public SetupForm, public ::testing::WithParamInterface<Row
 
 // ---- The window and its controls as designed
 
-TEST_F(SetupForm, IsAHiddenDialogOwnedByTheApplicationWindow) {
+TEST_F(SetupFormHidden, IsAHiddenDialogOwnedByTheApplicationWindow) {
     TfrmSetup& form = Dialog();
     wchar_t text[64];
     GetClassNameW(form.Handle(), text, 64);
@@ -162,7 +165,7 @@ struct ControlCase {
     RECT bounds;  // left, top, right, bottom at 96 dpi; the label's size is its text's
 };
 
-TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
+TEST_F(SetupFormHidden, ControlsHaveTheirIdsTextsAndPlaces) {
     TfrmSetup& form = Dialog();
     form.CreateControls();
     const ControlCase cases[] = {
@@ -264,7 +267,7 @@ struct FontCase {
     bool bold;
 };
 
-TEST_F(SetupForm, ControlsUseTheirFonts) {
+TEST_F(SetupFormHidden, ControlsUseTheirFonts) {
     TfrmSetup& form = Dialog();
     form.CreateControls();
     const FontCase cases[] = {
@@ -286,7 +289,7 @@ TEST_F(SetupForm, ControlsUseTheirFonts) {
     }
 }
 
-TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
+TEST_F(SetupFormHidden, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
     TfrmSetup& form = Dialog();
     EXPECT_EQ(Read(form), (Shown{0, 1, "1", 1}));
     // The controls' windows wait for the first show; made, they show the
@@ -321,7 +324,7 @@ TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
     EXPECT_EQ(accel[0].nInc, 1u);
 }
 
-TEST_F(SetupForm, TabStopsAreTheModeItemAndTheTwoButtons) {
+TEST_F(SetupFormHidden, TabStopsAreTheModeItemAndTheTwoButtons) {
     TfrmSetup& form = Dialog();
     form.CreateControls();
     HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
@@ -356,7 +359,7 @@ TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
 // The values a hidden dialog's controls are given before their windows
 // exist are what those windows show when they are made, and what the
 // controls report all along.
-TEST_F(SetupForm, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
+TEST_F(SetupFormHidden, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
     const struct {
         int32_t mode;
         int16_t position;
@@ -458,7 +461,7 @@ TEST_F(SetupForm, EveryButtonPictureKeepsItsTransparentBackgroundInEveryState) {
 
 // ---- The radio group
 
-TEST_F(SetupForm, ItemIndexIsClampedToTheItems) {
+TEST_F(SetupFormHidden, ItemIndexIsClampedToTheItems) {
     Dialog().CreateControls();
     TRadioGroup& group = Dialog().rgMode;
     const struct {
