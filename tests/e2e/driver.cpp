@@ -36,11 +36,6 @@ std::wstring Env(const wchar_t* name) {
     return n > 0 && n < MAX_PATH * 2 ? std::wstring(buf, n) : std::wstring();
 }
 
-std::wstring Backslashed(std::wstring p) {
-    std::replace(p.begin(), p.end(), L'/', L'\\');
-    return p;
-}
-
 bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -135,6 +130,11 @@ IconKind ProbeIcon(HWND box) {
 }
 
 }  // namespace
+
+std::wstring Backslashed(std::wstring path) {
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
 
 std::string Utf8(const std::wstring& s) { return Convert(CP_UTF8, s); }
 std::string Cp932(const std::wstring& s) { return Convert(932, s); }

@@ -19,6 +19,9 @@ std::string Utf8(const std::wstring& s);
 std::string Cp932(const std::wstring& s);  // the program's own encoding
 std::wstring FromCp932(const std::string& bytes);
 
+// A path with Windows' separators (the build's paths come with '/').
+std::wstring Backslashed(std::wstring path);
+
 // Polls cond every stepMs until it holds or timeoutMs has passed.
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 10000, DWORD stepMs = 10);
 

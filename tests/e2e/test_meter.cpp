@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ControlIds.h"
+#include "checks.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -102,28 +103,6 @@ void ExpectBytes(const Meter& m) {
 void ExpectMegabytes(const Meter& m) {
     EXPECT_TRUE(MegabytesValue(TextOf(m.phys))) << "pnlPhys: \"" << Utf8(TextOf(m.phys)) << '"';
     EXPECT_TRUE(MegabytesValue(TextOf(m.virt))) << "pnlVirtual: \"" << Utf8(TextOf(m.virt)) << '"';
-}
-
-// Closing the meter window ends the program, with exit code 0.
-void CloseAndExpectExit0(Program& p, HWND target, UINT msg = WM_CLOSE, WPARAM wp = 0) {
-    PostMessageW(target, msg, wp, 0);
-    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
-    EXPECT_EQ(p.ExitCode(), 0u);
-}
-
-std::string IniText(const std::optional<std::string>& bytes) {
-    return bytes ? "\"" + Utf8(FromCp932(*bytes)) + "\"" : std::string("(no file)");
-}
-
-void ExpectIni(const Program& p, const std::string& expected) {
-    auto got = p.ReadIni();
-    ASSERT_TRUE(got) << "no settings file at " << Utf8(p.IniPath());
-    EXPECT_EQ(*got, expected) << "settings file " << IniText(got) << ", expected "
-                              << IniText(expected);
-}
-
-std::string Position(int x, int y) {
-    return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -17,14 +18,6 @@ using namespace e2e;
 namespace {
 
 constexpr UINT kTimeoutMs = 5000;
-
-std::string Position(int x, int y) {
-    return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
-}
-
-std::string Shown(const std::optional<std::string>& bytes) {
-    return bytes ? "\"" + Utf8(FromCp932(*bytes)) + "\"" : std::string("(no file)");
-}
 
 // Asks every top-level window of the program, then tells each. The
 // application window, which ends the program, is told last: no message of
@@ -90,12 +83,12 @@ TEST(SessionEnd, TheMovedPlaceIsSavedBeforeTheAnswerAndTheProgramEndsWithZero) {
         const auto atAnswer = p.ReadIni();
         ResumeThread(thread);
         CloseHandle(thread);
-        EXPECT_EQ(atAnswer, expected) << "when the program had answered: " << Shown(atAnswer);
+        EXPECT_EQ(atAnswer, expected) << "when the program had answered: " << IniText(atAnswer);
 
         ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
         EXPECT_EQ(p.ExitCode(), 0u);
         const auto atExit = p.ReadIni();
-        EXPECT_EQ(atExit, expected) << "after the exit: " << Shown(atExit);
+        EXPECT_EQ(atExit, expected) << "after the exit: " << IniText(atExit);
     }
 }
 
@@ -141,5 +134,5 @@ TEST(SessionEnd, ABoxOpenInTheFirstShowGoesAndTheProgramEndsWithZero) {
     EXPECT_EQ(p.ExitCode(), 0u);
     // The designed place: the bad X ended the show before anything was applied.
     const auto saved = p.ReadIni();
-    EXPECT_EQ(saved, std::optional<std::string>(Position(161, 125))) << Shown(saved);
+    EXPECT_EQ(saved, std::optional<std::string>(Position(161, 125))) << IniText(saved);
 }

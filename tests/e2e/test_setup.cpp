@@ -8,29 +8,16 @@
 #include <string>
 
 #include "ControlIds.h"
+#include "checks.h"
 #include "driver.h"
 
 using namespace e2e;
 
 namespace {
 
-std::string Position(int x, int y) {
-    return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
-}
-
 std::string Settings(const char* mode, const char* interval, const char* type) {
     return std::string("[設定]\r\nモード=") + mode + "\r\n間隔=" + interval + "\r\n表示=" + type +
            "\r\n";
-}
-
-std::string Shown(const std::optional<std::string>& bytes) {
-    return bytes ? "\"" + Utf8(FromCp932(*bytes)) + "\"" : std::string("(no file)");
-}
-
-void ExpectIni(const Program& p, const std::string& expected) {
-    auto got = p.ReadIni();
-    ASSERT_TRUE(got) << "no settings file";
-    EXPECT_EQ(*got, expected) << "settings file " << Shown(got) << ", expected " << Shown(expected);
 }
 
 // The program started with a settings file, its meter up and refreshed.
@@ -50,11 +37,7 @@ struct Running {
     HWND Dialog(int id) const { return FindControl(setup, id); }
     bool PressSystem() const { return Click(FindControl(meter, ControlId::bbtnSystem)); }
     bool DialogShown() const { return setup && IsWindowVisible(setup); }
-    void CloseAndExpectExit0() {
-        PostMessageW(meter, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
-        EXPECT_EQ(p.ExitCode(), 0u);
-    }
+    void CloseAndExpectExit0() { e2e::CloseAndExpectExit0(p, meter); }
 };
 
 // The key as the program's message loop gets it, at the control with the

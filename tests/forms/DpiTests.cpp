@@ -60,10 +60,12 @@ void ChangeDpi(HWND form, UINT dpi) {
 
 class DpiChange : public ::testing::Test {
 protected:
-    void SetUp() override { SetSettingsPlatform(&settings); }
-    void TearDown() override { SetSettingsPlatform(nullptr); }
     FakeSettings settings;
+    const InstalledSettings installed{settings};
 };
+
+// Those whose windows stay hidden (see CMakeLists.txt).
+using DpiChangeHidden = DpiChange;
 
 // Each number is the 96-dpi design's (UMain.cpp) times dpi / 96, rounded half
 // up, written out by hand. The pictures grow in whole multiples of 16 only.
@@ -242,7 +244,7 @@ void ExpectDialog(TfrmSetup& form, const DialogLayout& c) {
 
 }  // namespace
 
-TEST_F(DpiChange, TheMeterIsLaidOutAgainAtEachScaleAndBackAt96) {
+TEST_F(DpiChangeHidden, TheMeterIsLaidOutAgainAtEachScaleAndBackAt96) {
     TfrmMain form;
     for (const MeterLayout& c : kMeterLayouts) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi");

@@ -40,7 +40,7 @@ TEST(ErrorBoxText, ALeadByteWithoutItsSecondByteCountsAsOneCharacter) {
     EXPECT_EQ(ErrorBoxText("ab\x81"), "ab\x81.");
 }
 
-TEST(Guard, ReportsWhatAHandlerThrowsAndGoesOn) {
+TEST(GuardHidden, ReportsWhatAHandlerThrowsAndGoesOn) {
     ReportedErrors().clear();
     int after = 0;
     EXPECT_FALSE(Guard([] { throw EConvertError("'x' は整数ではありません"); }));
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST(Guard, AnErrorWhileClosingIsReportedAndTheFormStays) {
+TEST(GuardHidden, AnErrorWhileClosingIsReportedAndTheFormStays) {
     ReportedErrors().clear();
     ThrowingCloseForm form;
     HWND hwnd = form.Handle();
@@ -137,9 +137,9 @@ LRESULT CALLBACK WatchBox(int code, WPARAM wParam, LPARAM lParam) {
 
 TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
     FakeSettings settings;
-    SetSettingsPlatform(&settings);
+    const InstalledSettings installedSettings(settings);
     TfrmMain form;
-    SetMeterDisplay(&form);
+    const InstalledMeterDisplay installedDisplay(form);
     form.Show();
     TfrmMain other;  // a second shown window of the program, not the owner
     other.Show();
@@ -149,9 +149,10 @@ TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
     watchedForm = other.Handle();
     hook = SetWindowsHookExW(WH_CBT, WatchBox, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    SetErrorBoxPresenter(nullptr);
-    ReportError(EOutOfResources("タイマーを取得できません"));
-    SetErrorBoxPresenter(&ErrorBoxRecorder());
+    {
+        const InstalledErrorBox systemBox(nullptr, &ErrorBoxRecorder());
+        ReportError(EOutOfResources("タイマーを取得できません"));
+    }
     UnhookWindowsHookEx(hook);
 
     EXPECT_EQ(seen.caption, L"こもれび");
@@ -162,9 +163,6 @@ TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
     EXPECT_TRUE(IsWindowEnabled(other.Handle()));
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
     EXPECT_EQ(GetActiveWindow(), active);
-
-    SetMeterDisplay(nullptr);
-    SetSettingsPlatform(nullptr);
 }
 
 // The first thing the program does can fail already; its box carries the
@@ -176,12 +174,11 @@ TEST(ErrorBox, AnErrorWhileTheApplicationIsMadeIsCaptionedWithTheTitle) {
     hook = SetWindowsHookExW(WH_CBT, WatchBox, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     refuseApplicationWindow = true;
-    SetErrorBoxPresenter(nullptr);
     {
+        const InstalledErrorBox systemBox(nullptr, &ErrorBoxRecorder());
         TApplication app;
         EXPECT_FALSE(Guard([&] { app.Initialize("こもれび", IDI_KOMOREBI); }));
     }
-    SetErrorBoxPresenter(&ErrorBoxRecorder());
     refuseApplicationWindow = false;
     UnhookWindowsHookEx(hook);
     SetErrorBoxCaption(Application.Title());

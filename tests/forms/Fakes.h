@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FormSeams.h"
 #include "Usub.h"
 #include "forms/ErrorBox.h"
 #include "forms/Timer.h"
@@ -74,6 +75,9 @@ struct RecordTimers : TimerSource {
     RecordTimers();
     ~RecordTimers() override;
     UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse) override;
+
+private:
+    const InstalledTimers installed_{*this};
 };
 
 // EnumThreadWindows' callback of FindHintWindow: a named CALLBACK function,

@@ -27,13 +27,9 @@ bool RecordTimers::refuse = false;
 RecordTimers::RecordTimers() {
     calls.clear();
     refuse = false;
-    SetTimerSource(this);
 }
 
-RecordTimers::~RecordTimers() {
-    SetTimerSource(nullptr);
-    refuse = false;
-}
+RecordTimers::~RecordTimers() { refuse = false; }
 
 UINT_PTR RecordTimers::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
     calls.push_back(elapse);
@@ -43,9 +39,8 @@ UINT_PTR RecordTimers::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     Application.Initialize("こもれび", IDI_KOMOREBI);
-    SetErrorBoxPresenter(&ErrorBoxRecorder());
-    static FakeMemory memory;
-    SetMemoryStatusSource(&memory);
+    // No test may open a real box, which would wait for a click.
+    const InstalledErrorBox recorder(ErrorBoxRecorder());
     const int result = RUN_ALL_TESTS();
     Application.Shutdown();
     return result;

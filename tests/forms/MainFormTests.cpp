@@ -3,6 +3,9 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,20 +31,16 @@ const char kFreeVirtMB[] = "1900.00MB";
 class MainForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSettingsPlatform(&settings);
         ReportedErrors().clear();
         DispMode = 0;
         DispType = 0;
     }
-    void TearDown() override {
-        SetMeterDisplay(nullptr);
-        SetSettingsPlatform(nullptr);
-    }
 
     // A new meter window, the process's display, not yet shown.
     TfrmMain& Form() {
+        display_.reset();
         form_ = std::make_unique<TfrmMain>();
-        SetMeterDisplay(form_.get());
+        display_.emplace(*form_);
         return *form_;
     }
 
@@ -54,10 +53,18 @@ protected:
     }
 
     FakeSettings settings;
+    const InstalledSettings installedSettings_{settings};
+    // The figures below are FakeMemory's.
+    FakeMemory memory;
+    const InstalledMemory installedMemory_{memory};
     std::unique_ptr<TfrmMain> form_;
+    std::optional<InstalledMeterDisplay> display_;
 };
 
-TEST_F(MainForm, IsTheWindowTheOtherProgramsLookFor) {
+// The meter's tests whose windows stay hidden (see CMakeLists.txt).
+using MainFormHidden = MainForm;
+
+TEST_F(MainFormHidden, IsTheWindowTheOtherProgramsLookFor) {
     TfrmMain& form = Form();
     wchar_t cls[32];
     GetClassNameW(form.Handle(), cls, 32);
@@ -125,7 +132,7 @@ TEST_F(MainForm, EachControlHasItsHintAfterHalfASecondForTwoAndAHalf) {
     }
 }
 
-TEST_F(MainForm, APanelsWindowTextIsWhatItShows) {
+TEST_F(MainFormHidden, APanelsWindowTextIsWhatItShows) {
     TfrmMain& form = Form();
     form.SetMeterText(MeterSlot::pnlPhys, "  5.50MB");
     form.SetMeterText(MeterSlot::pnlVirtual, "空き");
@@ -139,6 +146,11 @@ TEST_F(MainForm, APanelsWindowTextIsWhatItShows) {
     EXPECT_STREQ(text, L"使用");
     EXPECT_EQ(form.Caption(), "使用");
 }
+
+// A test of the meter run once a row of cases, each row with a fixture of
+// its own.
+template <class Row>
+class MainFormRows : public MainForm, public ::testing::WithParamInterface<Row> {};
 
 // A panel's client area as it draws it into a bitmap of ours
 // (WM_PRINTCLIENT): per column, whether the text put any ink there, the
@@ -204,7 +216,7 @@ int TextWidth(HWND control, const wchar_t* text) {
 
 // A figure is right-aligned against the bevel's inner edge; one wider than
 // the panel loses its left end, so its unit stays whole at the right.
-class PanelText : public MainForm, public ::testing::WithParamInterface<const char*> {};
+using PanelText = MainFormRows<const char*>;
 
 TEST_P(PanelText, EndsAtTheBevelsInnerEdgeWithItsLastCharactersWhole) {
     TfrmMain& form = Form();
@@ -318,40 +330,49 @@ struct FailureRow {
     const char* tickCaption;
 };
 
-TEST_F(MainForm, ABadTextEndsShowAtItsStep) {
-    const FailureRow rows[] = {
-        {"X", "abc", "40", "1", "5", "1", 161, 125, 0, 1000, kUsedPhysBytes, "使用"},
-        {"Y", "30", "abc", "1", "5", "1", 30, 125, 0, 1000, kUsedPhysBytes, "使用"},
-        {"モード", "30", "40", "abc", "5", "1", 30, 40, 0, 1000, kUsedPhysBytes, "使用"},
-        {"間隔", "30", "40", "1", "abc", "1", 30, 40, 1, 1000, kFreePhysBytes, "空き"},
-        {"表示", "30", "40", "1", "5", "abc", 30, 40, 1, 5000, kFreePhysBytes, "空き"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.failing);
-        SetUp();
-        settings.log.clear();
-        Save(row.x, row.y, row.mode, row.interval, row.type);
-        TfrmMain& form = Form();
-        form.Show();
-
-        EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"'abc' は整数ではありません."});
-        EXPECT_EQ(settings.log.size(), 5u);  // every read was made
-        EXPECT_TRUE(IsWindowVisible(form.Handle()));
-        EXPECT_TRUE(form.Visible());
-        EXPECT_EQ(form.Left(), row.left);
-        EXPECT_EQ(form.Top(), row.top);
-        EXPECT_EQ(DispMode, row.dispMode);
-        EXPECT_EQ(form.Timer.Interval(), row.interval_ms);
-        EXPECT_EQ(DispType, 0);
-        EXPECT_EQ(form.pnlPhys.Caption(), "");
-        EXPECT_EQ(form.pnlVirtual.Caption(), "");
-        EXPECT_EQ(form.Caption(), "");
-
-        Tick(form);
-        EXPECT_EQ(form.pnlPhys.Caption(), row.tickPhys);
-        EXPECT_EQ(form.Caption(), row.tickCaption);
-    }
+// A row's name in the test's name.
+void PrintTo(const FailureRow& row, std::ostream* os) {
+    *os << row.x << " " << row.y << " " << row.mode << " " << row.interval << " " << row.type;
 }
+
+const FailureRow kABadTextEndsShowAtItsStep[] = {
+    {"X", "abc", "40", "1", "5", "1", 161, 125, 0, 1000, kUsedPhysBytes, "使用"},
+    {"Y", "30", "abc", "1", "5", "1", 30, 125, 0, 1000, kUsedPhysBytes, "使用"},
+    {"モード", "30", "40", "abc", "5", "1", 30, 40, 0, 1000, kUsedPhysBytes, "使用"},
+    {"間隔", "30", "40", "1", "abc", "1", 30, 40, 1, 1000, kFreePhysBytes, "空き"},
+    {"表示", "30", "40", "1", "5", "abc", 30, 40, 1, 5000, kFreePhysBytes, "空き"},
+};
+
+using ABadTextEndsTheMetersShowAtItsStep = MainFormRows<FailureRow>;
+
+TEST_P(ABadTextEndsTheMetersShowAtItsStep, Row) {
+    const FailureRow& row = GetParam();
+    SCOPED_TRACE(row.failing);
+    settings.log.clear();
+    Save(row.x, row.y, row.mode, row.interval, row.type);
+    TfrmMain& form = Form();
+    form.Show();
+
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"'abc' は整数ではありません."});
+    EXPECT_EQ(settings.log.size(), 5u);  // every read was made
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form.Left(), row.left);
+    EXPECT_EQ(form.Top(), row.top);
+    EXPECT_EQ(DispMode, row.dispMode);
+    EXPECT_EQ(form.Timer.Interval(), row.interval_ms);
+    EXPECT_EQ(DispType, 0);
+    EXPECT_EQ(form.pnlPhys.Caption(), "");
+    EXPECT_EQ(form.pnlVirtual.Caption(), "");
+    EXPECT_EQ(form.Caption(), "");
+
+    Tick(form);
+    EXPECT_EQ(form.pnlPhys.Caption(), row.tickPhys);
+    EXPECT_EQ(form.Caption(), row.tickCaption);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainForm, ABadTextEndsTheMetersShowAtItsStep,
+                         ::testing::ValuesIn(kABadTextEndsShowAtItsStep));
 
 TEST_F(MainForm, ARefusedTimerEndsShowLikeABadIntervalAndStaysDisarmed) {
     RecordTimers timers;
@@ -389,23 +410,28 @@ TEST_F(MainForm, HideSavesThePositionXThenY) {
 }
 
 // Y is tried after X failed, and the failure is told once, whichever failed.
-TEST_F(MainForm, HideTriesBothKeysAndTellsAFailedWriteOnce) {
-    for (const char* failing : {"X", "Y", "*"}) {
-        SCOPED_TRACE(failing);
-        SetUp();
-        TfrmMain& form = Form();
-        form.Show();
-        SetWindowPos(form.Handle(), nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        settings.log.clear();
-        settings.failWrite = failing;
-        form.Hide();
-        EXPECT_EQ(settings.log, (std::vector<std::string>{"write X=12", "write Y=34"}));
-        EXPECT_EQ(ReportedErrors(),
-                  std::vector<std::string>{std::string(FakeSettings::kWriteError) + "."});
-        EXPECT_FALSE(IsWindowVisible(form.Handle()));
-        settings.failWrite.clear();
-    }
+const char* const kHideTriesBothKeysAndTellsAFailedWriteOnce[] = {"X", "Y", "*"};
+
+using HideTriesBothKeysAndTellsAFailedWriteOnce = MainFormRows<const char*>;
+
+TEST_P(HideTriesBothKeysAndTellsAFailedWriteOnce, Row) {
+    const char* failing = GetParam();
+    SCOPED_TRACE(failing);
+    TfrmMain& form = Form();
+    form.Show();
+    SetWindowPos(form.Handle(), nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    settings.log.clear();
+    settings.failWrite = failing;
+    form.Hide();
+    EXPECT_EQ(settings.log, (std::vector<std::string>{"write X=12", "write Y=34"}));
+    EXPECT_EQ(ReportedErrors(),
+              std::vector<std::string>{std::string(FakeSettings::kWriteError) + "."});
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    settings.failWrite.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(MainForm, HideTriesBothKeysAndTellsAFailedWriteOnce,
+                         ::testing::ValuesIn(kHideTriesBothKeysAndTellsAFailedWriteOnce));
 
 TEST_F(MainForm, MinimiseAndRestoreRunNoHandlerAndTheMinimisedFormStillSavesAtExit) {
     ShowWindow(Application.Handle(), SW_SHOWNOACTIVATE);
@@ -431,7 +457,7 @@ TEST_F(MainForm, MinimiseAndRestoreRunNoHandlerAndTheMinimisedFormStillSavesAtEx
     ShowWindow(Application.Handle(), SW_HIDE);
 }
 
-TEST_F(MainForm, AHandlerErrorIsReportedAndTheTimerGoesOn) {
+TEST_F(MainFormHidden, AHandlerErrorIsReportedAndTheTimerGoesOn) {
     TfrmMain& form = Form();
     form.Timer.OnTimer = [](TObject*) { throw EConvertError("'x' は整数ではありません"); };
     Tick(form);
@@ -439,7 +465,7 @@ TEST_F(MainForm, AHandlerErrorIsReportedAndTheTimerGoesOn) {
     EXPECT_TRUE(form.Timer.Armed());
 }
 
-TEST(ApplicationWindow, HandsAChangeOfSystemSettingsOn) {
+TEST(ApplicationWindowHidden, HandsAChangeOfSystemSettingsOn) {
     int changes = 0;
     Application.OnSettingChange = [&] { ++changes; };
     SendMessageW(Application.Handle(), WM_SETTINGCHANGE, 0, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,12 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
     for (bool inDialog : {false, true}) {
         SCOPED_TRACE(inDialog ? "the dialog's show" : "the meter's first show");
         FakeSettings settings;
-        SetSettingsPlatform(&settings);
+        const InstalledSettings installedSettings(settings);
         ReportedErrors().clear();
         destroyedWhileShowing = false;
         Application.CreateForm(meter);
         frmMain = meter;
-        SetMeterDisplay(meter);
+        std::optional<InstalledMeterDisplay> installedDisplay(std::in_place, meter);
         Application.CreateForm(dialog);
         frmSetup = dialog;
         if (inDialog) ShowWatched(*meter);
@@ -76,9 +77,10 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
         settings.log.clear();
 
         BoxOpenAtSessionEnd box;
-        SetErrorBoxPresenter(&box);
-        ShowWatched(inDialog ? static_cast<TForm&>(*dialog) : static_cast<TForm&>(*meter));
-        SetErrorBoxPresenter(&ErrorBoxRecorder());
+        {
+            const InstalledErrorBox installedBox(&box, &ErrorBoxRecorder());
+            ShowWatched(inDialog ? static_cast<TForm&>(*dialog) : static_cast<TForm&>(*meter));
+        }
 
         EXPECT_FALSE(destroyedWhileShowing);
         // The bad setting's box only: nobody can answer one at the session's end.
@@ -96,8 +98,7 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
         EXPECT_EQ(dialog, nullptr);
         frmMain = nullptr;
         frmSetup = nullptr;
-        SetMeterDisplay(nullptr);
-        SetSettingsPlatform(nullptr);
+        installedDisplay.reset();
         SetErrorBoxesShown(true);
         Application.Initialize(Application.Title(), IDI_KOMOREBI);
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,31 +44,31 @@ std::ostream& operator<<(std::ostream& os, const Shown& s) {
 
 // The dialog beside a meter window, as the program has them: frmMain and
 // frmSetup point to them, the meter is the readout's display, and the
-// settings are in memory.
+// settings are in memory. The forms are made at the first Meter() or
+// Dialog(), so a test can install a seam before them.
 class SetupForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSettingsPlatform(&settings);
         ReportedErrors().clear();
         DispMode = 0;
         DispType = 0;
-        meter_ = std::make_unique<TfrmMain>();
-        frmMain = meter_.get();
-        SetMeterDisplay(frmMain);
-        setup_ = std::make_unique<TfrmSetup>();
-        frmSetup = setup_.get();
     }
     void TearDown() override {
         frmSetup = nullptr;
         setup_.reset();
-        SetMeterDisplay(nullptr);
+        display_.reset();
         frmMain = nullptr;
         meter_.reset();
-        SetSettingsPlatform(nullptr);
     }
 
-    TfrmMain& Meter() { return *meter_; }
-    TfrmSetup& Dialog() { return *setup_; }
+    TfrmMain& Meter() {
+        MakeForms();
+        return *meter_;
+    }
+    TfrmSetup& Dialog() {
+        MakeForms();
+        return *setup_;
+    }
 
     void Save(const char* mode, const char* interval, const char* type) {
         settings.values = {{"モード", mode}, {"間隔", interval}, {"表示", type}};
@@ -103,13 +105,35 @@ protected:
     FakeSettings settings;
 
 private:
+    void MakeForms() {
+        if (setup_) return;
+        meter_ = std::make_unique<TfrmMain>();
+        frmMain = meter_.get();
+        display_.emplace(*frmMain);
+        setup_ = std::make_unique<TfrmSetup>();
+        frmSetup = setup_.get();
+    }
+
+    const InstalledSettings installedSettings_{settings};
+    // The meter's figures below are FakeMemory's.
+    FakeMemory memory_;
+    const InstalledMemory installedMemory_{memory_};
     std::unique_ptr<TfrmMain> meter_;
+    std::optional<InstalledMeterDisplay> display_;
     std::unique_ptr<TfrmSetup> setup_;
 };
 
+// The dialog's tests whose windows stay hidden (see CMakeLists.txt).
+using SetupFormHidden = SetupForm;
+
+// A test of the dialog run once a row of cases, each row with a fixture of
+// its own.
+template <class Row>
+class SetupFormRows : public SetupForm, public ::testing::WithParamInterface<Row> {};
+
 // ---- The window and its controls as designed
 
-TEST_F(SetupForm, IsAHiddenDialogOwnedByTheApplicationWindow) {
+TEST_F(SetupFormHidden, IsAHiddenDialogOwnedByTheApplicationWindow) {
     TfrmSetup& form = Dialog();
     wchar_t text[64];
     GetClassNameW(form.Handle(), text, 64);
@@ -141,7 +165,7 @@ struct ControlCase {
     RECT bounds;  // left, top, right, bottom at 96 dpi; the label's size is its text's
 };
 
-TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
+TEST_F(SetupFormHidden, ControlsHaveTheirIdsTextsAndPlaces) {
     TfrmSetup& form = Dialog();
     form.CreateControls();
     const ControlCase cases[] = {
@@ -243,7 +267,7 @@ struct FontCase {
     bool bold;
 };
 
-TEST_F(SetupForm, ControlsUseTheirFonts) {
+TEST_F(SetupFormHidden, ControlsUseTheirFonts) {
     TfrmSetup& form = Dialog();
     form.CreateControls();
     const FontCase cases[] = {
@@ -265,7 +289,7 @@ TEST_F(SetupForm, ControlsUseTheirFonts) {
     }
 }
 
-TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
+TEST_F(SetupFormHidden, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
     TfrmSetup& form = Dialog();
     EXPECT_EQ(Read(form), (Shown{0, 1, "1", 1}));
     // The controls' windows wait for the first show; made, they show the
@@ -300,7 +324,7 @@ TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
     EXPECT_EQ(accel[0].nInc, 1u);
 }
 
-TEST_F(SetupForm, TabStopsAreTheModeItemAndTheTwoButtons) {
+TEST_F(SetupFormHidden, TabStopsAreTheModeItemAndTheTwoButtons) {
     TfrmSetup& form = Dialog();
     form.CreateControls();
     HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
@@ -335,7 +359,7 @@ TEST_F(SetupForm, TheTwoButtonsHaveTheirHints) {
 // The values a hidden dialog's controls are given before their windows
 // exist are what those windows show when they are made, and what the
 // controls report all along.
-TEST_F(SetupForm, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
+TEST_F(SetupFormHidden, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
     const struct {
         int32_t mode;
         int16_t position;
@@ -437,7 +461,7 @@ TEST_F(SetupForm, EveryButtonPictureKeepsItsTransparentBackgroundInEveryState) {
 
 // ---- The radio group
 
-TEST_F(SetupForm, ItemIndexIsClampedToTheItems) {
+TEST_F(SetupFormHidden, ItemIndexIsClampedToTheItems) {
     Dialog().CreateControls();
     TRadioGroup& group = Dialog().rgMode;
     const struct {
@@ -494,44 +518,53 @@ struct ArrowCase {
     TUDBtnType button;
 };
 
-TEST_F(SetupForm, AStepThatChangesThePositionRunsTheClickWithTheNewPosition) {
-    const ArrowCase cases[] = {
-        {"5", false, 4, "4", true, TUDBtnType::btPrev},
-        {"5", true, 6, "6", true, TUDBtnType::btNext},
-        {"060", true, 60, "060", false, {}},  // at the top: nothing changes
-        {"01", false, 1, "01", false, {}},    // at the bottom
-        {"100", true, 60, "100", false, {}},  // handed 100, held at 60
-        {"100", false, 59, "59", true, TUDBtnType::btPrev},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.saved) + (c.right ? " right" : " left"));
-        TearDown();
-        SetUp();
-        TfrmSetup& form = ShowWith("0", c.saved, "1");
-        struct Click {
-            TUDBtnType button;
-            int16_t position;
-            std::string panel;
-        };
-        std::vector<Click> clicks;
-        TUDClickEvent handler = form.udSec.OnClick;
-        form.udSec.OnClick = [&](TObject* sender, TUDBtnType button) {
-            clicks.push_back({button, form.udSec.Position(), form.pnlSec.Caption()});
-            handler(sender, button);
-        };
-
-        PressArrow(form.udSec, c.right);
-        EXPECT_EQ(form.udSec.Position(), c.position);
-        EXPECT_EQ(form.pnlSec.Caption(), c.panel);
-        ASSERT_EQ(clicks.size(), c.clicked ? 1u : 0u);
-        if (c.clicked) {
-            EXPECT_EQ(clicks[0].button, c.button);
-            EXPECT_EQ(clicks[0].position, c.position);  // already the new one
-            EXPECT_EQ(clicks[0].panel, c.saved);        // before udSecClick
-        }
-        EXPECT_TRUE(settings.log.empty());  // nothing stored or read
-    }
+// A row's name in the test's name.
+void PrintTo(const ArrowCase& c, std::ostream* os) {
+    *os << c.saved << (c.right ? " right" : " left");
 }
+
+const ArrowCase kAStepThatChangesThePositionRunsTheClickWithTheNewPosition[] = {
+    {"5", false, 4, "4", true, TUDBtnType::btPrev},
+    {"5", true, 6, "6", true, TUDBtnType::btNext},
+    {"060", true, 60, "060", false, {}},  // at the top: nothing changes
+    {"01", false, 1, "01", false, {}},    // at the bottom
+    {"100", true, 60, "100", false, {}},  // handed 100, held at 60
+    {"100", false, 59, "59", true, TUDBtnType::btPrev},
+};
+
+using AStepThatChangesThePositionRunsTheClickWithTheNewPosition = SetupFormRows<ArrowCase>;
+
+TEST_P(AStepThatChangesThePositionRunsTheClickWithTheNewPosition, Row) {
+    const ArrowCase& c = GetParam();
+    SCOPED_TRACE(std::string(c.saved) + (c.right ? " right" : " left"));
+    TfrmSetup& form = ShowWith("0", c.saved, "1");
+    struct Click {
+        TUDBtnType button;
+        int16_t position;
+        std::string panel;
+    };
+    std::vector<Click> clicks;
+    TUDClickEvent handler = form.udSec.OnClick;
+    form.udSec.OnClick = [&](TObject* sender, TUDBtnType button) {
+        clicks.push_back({button, form.udSec.Position(), form.pnlSec.Caption()});
+        handler(sender, button);
+    };
+
+    PressArrow(form.udSec, c.right);
+    EXPECT_EQ(form.udSec.Position(), c.position);
+    EXPECT_EQ(form.pnlSec.Caption(), c.panel);
+    ASSERT_EQ(clicks.size(), c.clicked ? 1u : 0u);
+    if (c.clicked) {
+        EXPECT_EQ(clicks[0].button, c.button);
+        EXPECT_EQ(clicks[0].position, c.position);  // already the new one
+        EXPECT_EQ(clicks[0].panel, c.saved);        // before udSecClick
+    }
+    EXPECT_TRUE(settings.log.empty());  // nothing stored or read
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SetupForm, AStepThatChangesThePositionRunsTheClickWithTheNewPosition,
+    ::testing::ValuesIn(kAStepThatChangesThePositionRunsTheClickWithTheNewPosition));
 
 // ---- FormShow
 
@@ -557,35 +590,42 @@ struct LoadCase {
     Shown shown;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.mode << " " << c.interval << " " << c.type;
+}
+
 // The panel shows the saved text; the up-down gets its low 16 bits as a
 // signed number, taken to the nearer end of 1..60 when outside.
-TEST_F(SetupForm, ShowLoadsTheSavedTextsIntoTheControls) {
-    const LoadCase cases[] = {
-        {"1", "007", "0", {1, 7, "007", 0}},
-        {"0", "$1F", "1", {0, 31, "$1F", 1}},
-        {"0", "65537", "1", {0, 1, "65537", 1}},     // low 16 bits: 1
-        {"0", "65566", "1", {0, 30, "65566", 1}},    // low 16 bits: 30
-        {"0", "-65506", "1", {0, 30, "-65506", 1}},  // low 16 bits: 30
-        {"0", "70000", "1", {0, 60, "70000", 1}},    // 4464, held at 60
-        {"0", "100", "1", {0, 60, "100", 1}},
-        {"0", "0", "1", {0, 1, "0", 1}},
-        {"0", "-5", "1", {0, 1, "-5", 1}},
-        {"5", "1", "1", {1, 1, "1", 1}},
-        {"-1", "1", "1", {-1, 1, "1", 1}},
-        {"-7", "1", "1", {-1, 1, "1", 1}},
-        {"0", "1", "7", {0, 1, "1", 1}},
-        {"0", "1", "-3", {0, 1, "1", -1}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.interval + " " + c.type);
-        TearDown();
-        SetUp();
-        Save(c.mode, c.interval, c.type);
-        Dialog().Show();
-        EXPECT_EQ(Read(Dialog()), c.shown);
-        EXPECT_TRUE(ReportedErrors().empty());
-    }
+const LoadCase kShowLoadsTheSavedTextsIntoTheControls[] = {
+    {"1", "007", "0", {1, 7, "007", 0}},
+    {"0", "$1F", "1", {0, 31, "$1F", 1}},
+    {"0", "65537", "1", {0, 1, "65537", 1}},     // low 16 bits: 1
+    {"0", "65566", "1", {0, 30, "65566", 1}},    // low 16 bits: 30
+    {"0", "-65506", "1", {0, 30, "-65506", 1}},  // low 16 bits: 30
+    {"0", "70000", "1", {0, 60, "70000", 1}},    // 4464, held at 60
+    {"0", "100", "1", {0, 60, "100", 1}},
+    {"0", "0", "1", {0, 1, "0", 1}},
+    {"0", "-5", "1", {0, 1, "-5", 1}},
+    {"5", "1", "1", {1, 1, "1", 1}},
+    {"-1", "1", "1", {-1, 1, "1", 1}},
+    {"-7", "1", "1", {-1, 1, "1", 1}},
+    {"0", "1", "7", {0, 1, "1", 1}},
+    {"0", "1", "-3", {0, 1, "1", -1}},
+};
+
+using ShowLoadsTheSavedTextsIntoTheControls = SetupFormRows<LoadCase>;
+
+TEST_P(ShowLoadsTheSavedTextsIntoTheControls, Row) {
+    const LoadCase& c = GetParam();
+    SCOPED_TRACE(std::string(c.mode) + " " + c.interval + " " + c.type);
+    Save(c.mode, c.interval, c.type);
+    Dialog().Show();
+    EXPECT_EQ(Read(Dialog()), c.shown);
+    EXPECT_TRUE(ReportedErrors().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(SetupForm, ShowLoadsTheSavedTextsIntoTheControls,
+                         ::testing::ValuesIn(kShowLoadsTheSavedTextsIntoTheControls));
 
 struct ShowFailureCase {
     const char* failing;
@@ -595,28 +635,35 @@ struct ShowFailureCase {
     Shown shown;
 };
 
+void PrintTo(const ShowFailureCase& c, std::ostream* os) {
+    *os << c.mode << " " << c.interval << " " << c.type;
+}
+
 // A text that is no integer ends FormShow at its step; the controls after it
 // keep what they held, and the dialog is shown all the same.
-TEST_F(SetupForm, ABadTextEndsShowAtItsStep) {
-    const ShowFailureCase cases[] = {
-        {"モード", "abc", "9", "1", {1, 7, "7", 0}},
-        {"間隔", "0", "abc", "1", {0, 7, "7", 0}},
-        {"表示", "0", "9", "abc", {0, 9, "9", 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.failing);
-        TearDown();
-        SetUp();
-        TfrmSetup& form = ShowWith("1", "7", "0");
-        form.Hide();
-        Save(c.mode, c.interval, c.type);
-        form.Show();
-        EXPECT_EQ(ReportedErrors(), std::vector<std::string>{kNotAnInteger});
-        EXPECT_EQ(settings.log.size(), 3u);  // every read was made
-        EXPECT_EQ(Read(form), c.shown);
-        EXPECT_TRUE(IsWindowVisible(form.Handle()));
-    }
+const ShowFailureCase kABadTextEndsShowAtItsStep[] = {
+    {"モード", "abc", "9", "1", {1, 7, "7", 0}},
+    {"間隔", "0", "abc", "1", {0, 7, "7", 0}},
+    {"表示", "0", "9", "abc", {0, 9, "9", 0}},
+};
+
+using ABadTextEndsTheDialogsShowAtItsStep = SetupFormRows<ShowFailureCase>;
+
+TEST_P(ABadTextEndsTheDialogsShowAtItsStep, Row) {
+    const ShowFailureCase& c = GetParam();
+    SCOPED_TRACE(c.failing);
+    TfrmSetup& form = ShowWith("1", "7", "0");
+    form.Hide();
+    Save(c.mode, c.interval, c.type);
+    form.Show();
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{kNotAnInteger});
+    EXPECT_EQ(settings.log.size(), 3u);  // every read was made
+    EXPECT_EQ(Read(form), c.shown);
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
 }
+
+INSTANTIATE_TEST_SUITE_P(SetupForm, ABadTextEndsTheDialogsShowAtItsStep,
+                         ::testing::ValuesIn(kABadTextEndsShowAtItsStep));
 
 TEST_F(SetupForm, ABadIntervalOnTheFirstShowingKeepsTheDesignedPosition) {
     TfrmSetup& form = ShowWith("1", "abc", "0");
@@ -650,37 +697,44 @@ TEST(CenteredEdge, HalvesTheDifferenceTruncatedAndNeverBelowZero) {
     }
 }
 
-TEST_F(SetupForm, ReturnButtonAndCloseBoxOnlyHide) {
-    const struct {
-        const char* how;
-        void (*hide)(TfrmSetup&);
-    } ways[] = {
-        {"return button", [](TfrmSetup& f) { Press(f.bbtnReturn.Handle()); }},
-        {"close box", [](TfrmSetup& f) { SendMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-    };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.how);
-        TearDown();
-        SetUp();
-        Meter().Show();
-        TfrmSetup& form = ShowWith("0", "3", "1");
-        Press(form.rgMode.ItemHandle(1));
-        PressArrow(form.udSec, true);
-        ASSERT_EQ(Read(form), (Shown{1, 4, "4", 1}));
+struct HideWay {
+    const char* how;
+    void (*hide)(TfrmSetup&);
+};
 
-        way.hide(form);
-        EXPECT_FALSE(form.Visible());
-        EXPECT_FALSE(IsWindowVisible(form.Handle()));
-        EXPECT_TRUE(IsWindow(form.Handle()));
-        EXPECT_TRUE(IsWindowVisible(Meter().Handle()));  // the program goes on
-        EXPECT_TRUE(settings.log.empty());               // nothing stored
-        EXPECT_EQ(DispMode, 0);
+void PrintTo(const HideWay& way, std::ostream* os) { *os << way.how; }
 
-        // The next showing reloads the file.
-        form.Show();
-        EXPECT_EQ(Read(form), (Shown{0, 3, "3", 1}));
-    }
+const HideWay kReturnButtonAndCloseBoxOnlyHide[] = {
+    {"return button", [](TfrmSetup& f) { SendMessageW(f.bbtnReturn.Handle(), BM_CLICK, 0, 0); }},
+    {"close box", [](TfrmSetup& f) { SendMessageW(f.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+};
+
+using ReturnButtonAndCloseBoxOnlyHide = SetupFormRows<HideWay>;
+
+TEST_P(ReturnButtonAndCloseBoxOnlyHide, Row) {
+    const HideWay& way = GetParam();
+    SCOPED_TRACE(way.how);
+    Meter().Show();
+    TfrmSetup& form = ShowWith("0", "3", "1");
+    Press(form.rgMode.ItemHandle(1));
+    PressArrow(form.udSec, true);
+    ASSERT_EQ(Read(form), (Shown{1, 4, "4", 1}));
+
+    way.hide(form);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+    EXPECT_TRUE(IsWindow(form.Handle()));
+    EXPECT_TRUE(IsWindowVisible(Meter().Handle()));  // the program goes on
+    EXPECT_TRUE(settings.log.empty());               // nothing stored
+    EXPECT_EQ(DispMode, 0);
+
+    // The next showing reloads the file.
+    form.Show();
+    EXPECT_EQ(Read(form), (Shown{0, 3, "3", 1}));
 }
+
+INSTANTIATE_TEST_SUITE_P(SetupForm, ReturnButtonAndCloseBoxOnlyHide,
+                         ::testing::ValuesIn(kReturnButtonAndCloseBoxOnlyHide));
 
 TEST_F(SetupForm, TheSystemButtonShowsTheDialogModelessAndAgainOnlyBringsItToTheFront) {
     Save("0", "3", "1");
@@ -719,45 +773,51 @@ struct SetCase {
     const char* phys;
 };
 
-// The meter runs at 5 s before each set, and its physical panel reads "old".
-TEST_F(SetupForm, ASetStoresTheShownTextsAndAppliesTheControls) {
-    const SetCase cases[] = {
-        {"0", "1", "1", {"0", "1", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
-        {"1", "007", "1", {"1", "007", "1"}, 1, 1, 7000, "空き", kFreePhysMB},
-        {"5", "1", "1", {"1", "1", "1"}, 1, 1, 1000, "空き", kFreePhysMB},
-        // No item selected: the readout's rule for modes other than 0 and 1.
-        {"-1", "1", "1", {"-1", "1", "1"}, -1, 1, 1000, "", kZeroMB},
-        {"0", "100", "1", {"0", "100", "1"}, 0, 1, 60000, "使用", kUsedPhysMB},
-        {"0", "0", "1", {"0", "0", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
-        {"0", "-5", "1", {"0", "-5", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
-        {"0", "65537", "1", {"0", "65537", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
-        {"0", "70000", "1", {"0", "70000", "1"}, 0, 1, 60000, "使用", kUsedPhysMB},
-        {"0", "1", "7", {"0", "1", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
-        // No type selected: the figures stay as they were.
-        {"1", "1", "-3", {"1", "1", "-1"}, 1, -1, 1000, "空き", "old"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.interval + " " + c.type);
-        TearDown();
-        SetUp();
-        TfrmSetup& form = ShowWith(c.mode, c.interval, c.type);
-        Meter().Timer.SetInterval(5000);
-        Meter().pnlPhys.SetCaption("old");
-
-        PressSet(form);
-        EXPECT_TRUE(ReportedErrors().empty());
-        EXPECT_EQ(settings.log,
-                  (std::vector<std::string>{std::string("write モード=") + c.stored[0],
-                                            std::string("write 間隔=") + c.stored[1],
-                                            std::string("write 表示=") + c.stored[2]}));
-        EXPECT_EQ(DispMode, c.dispMode);
-        EXPECT_EQ(DispType, c.dispType);
-        EXPECT_EQ(Meter().Timer.Interval(), c.interval_ms);
-        EXPECT_EQ(Meter().Caption(), c.caption);
-        EXPECT_EQ(Meter().pnlPhys.Caption(), c.phys);
-        EXPECT_TRUE(form.Visible());  // the dialog stays open
-    }
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.mode << " " << c.interval << " " << c.type;
 }
+
+// The meter runs at 5 s before each set, and its physical panel reads "old".
+const SetCase kASetStoresTheShownTextsAndAppliesTheControls[] = {
+    {"0", "1", "1", {"0", "1", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+    {"1", "007", "1", {"1", "007", "1"}, 1, 1, 7000, "空き", kFreePhysMB},
+    {"5", "1", "1", {"1", "1", "1"}, 1, 1, 1000, "空き", kFreePhysMB},
+    // No item selected: the readout's rule for modes other than 0 and 1.
+    {"-1", "1", "1", {"-1", "1", "1"}, -1, 1, 1000, "", kZeroMB},
+    {"0", "100", "1", {"0", "100", "1"}, 0, 1, 60000, "使用", kUsedPhysMB},
+    {"0", "0", "1", {"0", "0", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+    {"0", "-5", "1", {"0", "-5", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+    {"0", "65537", "1", {"0", "65537", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+    {"0", "70000", "1", {"0", "70000", "1"}, 0, 1, 60000, "使用", kUsedPhysMB},
+    {"0", "1", "7", {"0", "1", "1"}, 0, 1, 1000, "使用", kUsedPhysMB},
+    // No type selected: the figures stay as they were.
+    {"1", "1", "-3", {"1", "1", "-1"}, 1, -1, 1000, "空き", "old"},
+};
+
+using ASetStoresTheShownTextsAndAppliesTheControls = SetupFormRows<SetCase>;
+
+TEST_P(ASetStoresTheShownTextsAndAppliesTheControls, Row) {
+    const SetCase& c = GetParam();
+    SCOPED_TRACE(std::string(c.mode) + " " + c.interval + " " + c.type);
+    TfrmSetup& form = ShowWith(c.mode, c.interval, c.type);
+    Meter().Timer.SetInterval(5000);
+    Meter().pnlPhys.SetCaption("old");
+
+    PressSet(form);
+    EXPECT_TRUE(ReportedErrors().empty());
+    EXPECT_EQ(settings.log, (std::vector<std::string>{std::string("write モード=") + c.stored[0],
+                                                      std::string("write 間隔=") + c.stored[1],
+                                                      std::string("write 表示=") + c.stored[2]}));
+    EXPECT_EQ(DispMode, c.dispMode);
+    EXPECT_EQ(DispType, c.dispType);
+    EXPECT_EQ(Meter().Timer.Interval(), c.interval_ms);
+    EXPECT_EQ(Meter().Caption(), c.caption);
+    EXPECT_EQ(Meter().pnlPhys.Caption(), c.phys);
+    EXPECT_TRUE(form.Visible());  // the dialog stays open
+}
+
+INSTANTIATE_TEST_SUITE_P(SetupForm, ASetStoresTheShownTextsAndAppliesTheControls,
+                         ::testing::ValuesIn(kASetStoresTheShownTextsAndAppliesTheControls));
 
 TEST_F(SetupForm, ASetShowsTheNewChoiceAtOnceAndStoresTheSteppedInterval) {
     TfrmSetup& form = ShowWith("0", "2", "1");
@@ -776,9 +836,7 @@ TEST_F(SetupForm, ASetShowsTheNewChoiceAtOnceAndStoresTheSteppedInterval) {
 }
 
 TEST_F(SetupForm, TheSameIntervalKeepsTheTickScheduleAndANewOneRestartsIt) {
-    RecordTimers timers;
-    TearDown();
-    SetUp();  // a meter whose timer goes through the recorder
+    RecordTimers timers;  // before the meter, whose timer then goes through it
     TfrmSetup& form = ShowWith("0", "3", "1");
     PressSet(form);
     EXPECT_EQ(RecordTimers::calls, (std::vector<UINT>{1000, 3000}));
@@ -793,34 +851,36 @@ TEST_F(SetupForm, TheSameIntervalKeepsTheTickScheduleAndANewOneRestartsIt) {
 
 // A write that fails is told once, after the whole set: every key is
 // tried, and the meter follows the choice even though it is not stored.
-TEST_F(SetupForm, AFailedWriteIsToldOnceAfterEveryStepOfTheSet) {
-    for (const char* failing : {"モード", "間隔", "表示", "*"}) {
-        SCOPED_TRACE(failing);
-        TearDown();
-        SetUp();
-        // Each shown value differs from what the meter starts with.
-        TfrmSetup& form = ShowWith("1", "3", "1");
-        Meter().SetCaption("old");
-        settings.failWrite = failing;
+const char* const kAFailedWriteIsToldOnceAfterEveryStepOfTheSet[] = {"モード", "間隔", "表示", "*"};
 
-        PressSet(form);
-        EXPECT_EQ(ReportedErrors(),
-                  std::vector<std::string>{std::string(FakeSettings::kWriteError) + "."});
-        EXPECT_EQ(settings.log,
-                  (std::vector<std::string>{"write モード=1", "write 間隔=3", "write 表示=1"}));
-        EXPECT_EQ(DispMode, 1);
-        EXPECT_EQ(DispType, 1);
-        EXPECT_EQ(Meter().Timer.Interval(), 3000u);
-        EXPECT_EQ(Meter().Caption(), "空き");
-        EXPECT_EQ(Meter().pnlPhys.Caption(), kFreePhysMB);
-        EXPECT_TRUE(form.Visible());
-    }
+using AFailedWriteIsToldOnceAfterEveryStepOfTheSet = SetupFormRows<const char*>;
+
+TEST_P(AFailedWriteIsToldOnceAfterEveryStepOfTheSet, Row) {
+    const char* failing = GetParam();
+    SCOPED_TRACE(failing);
+    // Each shown value differs from what the meter starts with.
+    TfrmSetup& form = ShowWith("1", "3", "1");
+    Meter().SetCaption("old");
+    settings.failWrite = failing;
+
+    PressSet(form);
+    EXPECT_EQ(ReportedErrors(),
+              std::vector<std::string>{std::string(FakeSettings::kWriteError) + "."});
+    EXPECT_EQ(settings.log,
+              (std::vector<std::string>{"write モード=1", "write 間隔=3", "write 表示=1"}));
+    EXPECT_EQ(DispMode, 1);
+    EXPECT_EQ(DispType, 1);
+    EXPECT_EQ(Meter().Timer.Interval(), 3000u);
+    EXPECT_EQ(Meter().Caption(), "空き");
+    EXPECT_EQ(Meter().pnlPhys.Caption(), kFreePhysMB);
+    EXPECT_TRUE(form.Visible());
 }
 
+INSTANTIATE_TEST_SUITE_P(SetupForm, AFailedWriteIsToldOnceAfterEveryStepOfTheSet,
+                         ::testing::ValuesIn(kAFailedWriteIsToldOnceAfterEveryStepOfTheSet));
+
 TEST_F(SetupForm, ARefusedTimerEndsTheSetAfterTheFileWasWritten) {
-    RecordTimers timers;
-    TearDown();
-    SetUp();
+    RecordTimers timers;  // before the meter, whose timer then goes through it
     TfrmSetup& form = ShowWith("1", "3", "0");
     Meter().SetCaption("old");
     RecordTimers::refuse = true;

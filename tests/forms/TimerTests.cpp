@@ -9,14 +9,14 @@
 
 namespace {
 
-class Timer : public ::testing::Test {
+class TimerHidden : public ::testing::Test {
 protected:
     RecordTimers recorder;
     std::vector<UINT>& calls = RecordTimers::calls;
     bool& refuse = RecordTimers::refuse;
 };
 
-TEST_F(Timer, IsArmedAtCreationAndTheSameIntervalKeepsTheSchedule) {
+TEST_F(TimerHidden, IsArmedAtCreationAndTheSameIntervalKeepsTheSchedule) {
     TTimer timer(1000);
     EXPECT_TRUE(timer.Armed());
     timer.SetInterval(1000);
@@ -26,7 +26,7 @@ TEST_F(Timer, IsArmedAtCreationAndTheSameIntervalKeepsTheSchedule) {
     EXPECT_EQ(timer.Interval(), 2000u);
 }
 
-TEST_F(Timer, ZeroDisarms) {
+TEST_F(TimerHidden, ZeroDisarms) {
     TTimer timer(1000);
     timer.SetInterval(0);
     EXPECT_FALSE(timer.Armed());
@@ -36,7 +36,7 @@ TEST_F(Timer, ZeroDisarms) {
     EXPECT_FALSE(KillTimer(timer.Handle(), 1));
 }
 
-TEST_F(Timer, ARefusalRaisesTheMessageAndStaysDisarmedUntilADifferentInterval) {
+TEST_F(TimerHidden, ARefusalRaisesTheMessageAndStaysDisarmedUntilADifferentInterval) {
     TTimer timer(1000);
     refuse = true;
     try {
@@ -57,18 +57,18 @@ TEST_F(Timer, ARefusalRaisesTheMessageAndStaysDisarmedUntilADifferentInterval) {
     EXPECT_EQ(calls, (std::vector<UINT>{1000, 3000, 4000}));
 }
 
-TEST_F(Timer, ARefusalAtCreationThrows) {
+TEST_F(TimerHidden, ARefusalAtCreationThrows) {
     refuse = true;
     EXPECT_THROW(TTimer timer(1000), EOutOfResources);
 }
 
-TEST_F(Timer, IntervalsBeyondTheSystemsLongestAreArmedAsTheLongest) {
+TEST_F(TimerHidden, IntervalsBeyondTheSystemsLongestAreArmedAsTheLongest) {
     TTimer timer(0xFFFFFC18u);
     EXPECT_EQ(timer.Interval(), 0xFFFFFC18u);
     EXPECT_EQ(calls, std::vector<UINT>{USER_TIMER_MAXIMUM});
 }
 
-TEST_F(Timer, TicksComeThroughTheMessageLoop) {
+TEST_F(TimerHidden, TicksComeThroughTheMessageLoop) {
     TTimer timer(10);
     int ticks = 0;
     TObject* sender = nullptr;

@@ -37,11 +37,6 @@ FILETIME WriteTime(const std::wstring& path) {
     return data.ftLastWriteTime;
 }
 
-std::wstring Backslashed(std::wstring p) {
-    std::replace(p.begin(), p.end(), L'/', L'\\');
-    return p;
-}
-
 // The temporary files beside the settings file, with their folder.
 std::vector<std::wstring> Temporaries(const std::wstring& path) {
     std::vector<std::wstring> found;
@@ -70,7 +65,7 @@ TEST(Durability, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
     for (int round = 0; round < kKills; ++round) {
         const FILETIME startTime = WriteTime(path);
         std::wstring cmd =
-            L"\"" + Backslashed(HOSTILE_WRITER_EXE) + L"\" \"" + path + L"\" " +
+            L"\"" + e2e::Backslashed(HOSTILE_WRITER_EXE) + L"\" \"" + path + L"\" " +
             std::to_wstring(generation);  // resumes: keys already there are not rewritten
         STARTUPINFOW si{};
         si.cb = sizeof si;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FormSeams.h"
 #include "UMain.h"
 #include "Usub.h"
 #include "counters.h"
@@ -110,12 +111,12 @@ TEST(Counters, SeeADeliberateLeakOfEachKind) {
 
 TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     MemorySettings settings;
-    SetSettingsPlatform(&settings);
+    const InstalledSettings installedSettings(settings);
     ReadDecimalSeparator();
     RecordErrors errors;
-    SetErrorBoxPresenter(&errors);
+    const InstalledErrorBox installedErrors(errors);
     Application.CreateForm(frmMain);
-    SetMeterDisplay(frmMain);
+    const InstalledMeterDisplay installedDisplay(frmMain);
     Application.ShowMainForm();
     ASSERT_TRUE(IsWindowVisible(frmMain->Handle()));
     frmMain->Timer.SetInterval(0);  // only our calls refresh
@@ -164,9 +165,6 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     EXPECT_EQ(phys.substr(phys.size() > 2 ? phys.size() - 2 : 0), "MB") << phys;
 
     Application.Shutdown();
-    SetMeterDisplay(nullptr);
-    SetSettingsPlatform(nullptr);
-    SetErrorBoxPresenter(nullptr);
 }
 
 int main(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ControlIds.h"
+#include "checks.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -64,8 +65,9 @@ Shown StartAndWait(Program& p, std::wstring* box = nullptr) {
 }
 
 // Closes the meter window; an error box on the way out is read into *box
-// (if given) and dismissed. The program must end, with code 0.
-void CloseAndExpectExit0(Program& p, HWND meter, std::wstring* box = nullptr) {
+// (if given) and dismissed: unlike CloseAndExpectExit0, since these files may
+// make the exit tell a failed write. The program must end, with code 0.
+void CloseDismissingBoxes(Program& p, HWND meter, std::wstring* box = nullptr) {
     PostMessageW(meter, WM_CLOSE, 0, 0);
     const bool ended = WaitUntil(
         [&] {
@@ -102,10 +104,6 @@ std::string RandomBytes(size_t n, uint32_t seed) {
         c = static_cast<char>(seed >> 24);
     }
     return out;
-}
-
-std::string Position(int x, int y) {
-    return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
 }
 
 // Whether the two strings are equal, with a short description where not.
@@ -166,7 +164,7 @@ TEST(HostileFile, ReadableFilesGiveTheirValuesAndKeepEveryOtherByte) {
 
         MoveTo(s.meter, 50, 60);
         std::wstring box;
-        CloseAndExpectExit0(p, s.meter, &box);
+        CloseDismissingBoxes(p, s.meter, &box);
         EXPECT_EQ(box, L"") << "unexpected error box: " << Utf8(box);
         const std::string want =
             Replace(Replace(c.before, "\nX=" + std::to_string(c.x) + "\r", "\nX=50\r"),
@@ -189,7 +187,7 @@ TEST(HostileFile, RandomBytesGiveTheDefaultsAndStayInFront) {
     EXPECT_EQ(s.place.top, 0);
     EXPECT_EQ(s.caption, u8"使用");
     EXPECT_TRUE(EndsWith(s.phys, L"MB")) << Utf8(s.phys);
-    CloseAndExpectExit0(p, s.meter);
+    CloseDismissingBoxes(p, s.meter);
     auto after = p.ReadIni();
     ASSERT_TRUE(after);
     ASSERT_GE(after->size(), before.size());
@@ -209,7 +207,7 @@ TEST(HostileFile, AOneMegabyteValueIsCutTo255BytesAndReported) {
     EXPECT_EQ(Utf8(box), "'" + std::string(255, '7') + u8"' は整数ではありません.");
     EXPECT_EQ(s.place.left, 20);  // applied before the failing step
     EXPECT_EQ(s.caption, u8"空き");
-    CloseAndExpectExit0(p, s.meter);
+    CloseDismissingBoxes(p, s.meter);
 }
 
 // Files the program cannot read or replace: the defaults at start, and the
@@ -240,7 +238,7 @@ TEST(HostileFile, AnUnwritableFileShowsTheDefaultsAndReportsTheWriteAtExit) {
 
         std::wstring box;
         const ULONGLONG t0 = GetTickCount64();
-        CloseAndExpectExit0(p, s.meter, &box);
+        CloseDismissingBoxes(p, s.meter, &box);
         std::printf("%s: exit took %llu ms, box \"%s\"\n", kind == Directory ? "directory" : "held",
                     GetTickCount64() - t0, Utf8(box).c_str());
         EXPECT_EQ(box, FromCp932("設定ファイル ") + p.IniPath() + FromCp932(" に書き込めません."));
@@ -281,7 +279,7 @@ TEST(HostileFile, AReadOnlyFileIsReadAndTheExitTellsItsWrite) {
     std::printf("read-only file: %llu ms from WM_CLOSE to the box\n", ms);
     std::wstring told;
     if (box) told = ReadMessageBox(box).text;
-    CloseAndExpectExit0(p, s.meter);
+    CloseDismissingBoxes(p, s.meter);
     SetFileAttributesW(p.IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);  // for the clean-up
     ASSERT_NE(box, nullptr) << "no box for the refused write";
     EXPECT_EQ(told, FromCp932("設定ファイル ") + p.IniPath() + FromCp932(" に書き込めません."));
@@ -308,7 +306,7 @@ TEST(HostileFile, AFileHeldOpenForReadingIsReadAndEitherReplacedOrReported) {
     EXPECT_EQ(s.caption, u8"空き");
     MoveTo(s.meter, 50, 60);
     std::wstring box;
-    CloseAndExpectExit0(p, s.meter, &box);
+    CloseDismissingBoxes(p, s.meter, &box);
     CloseHandle(held);
     auto after = p.ReadIni();
     ASSERT_TRUE(after);

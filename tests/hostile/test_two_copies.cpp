@@ -22,11 +22,6 @@ using namespace two_copies;
 
 namespace {
 
-std::wstring Backslashed(std::wstring p) {
-    std::replace(p.begin(), p.end(), L'/', L'\\');
-    return p;
-}
-
 std::vector<std::wstring> Entries(const std::wstring& dir) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW fd;
@@ -49,7 +44,7 @@ struct Writer {
 Writer StartWriter(const std::wstring& ini, int copy, int ms, const std::wstring& result) {
     Writer w;
     w.result = result;
-    std::wstring cmd = L"\"" + Backslashed(HOSTILE_SAVING_COPY_EXE) + L"\" \"" + ini + L"\" " +
+    std::wstring cmd = L"\"" + e2e::Backslashed(HOSTILE_SAVING_COPY_EXE) + L"\" \"" + ini + L"\" " +
                        std::to_wstring(copy) + L" " + std::to_wstring(ms) + L" \"" + result + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;

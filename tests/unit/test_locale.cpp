@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "Seams.h"
 #include "Usub.h"
 
 namespace {
@@ -34,8 +35,8 @@ TEST(Locale, SeparatorOfTheUsersLocale) {
 
     FixedMemory memory;
     Recorder display;
-    SetMemoryStatusSource(&memory);
-    SetMeterDisplay(&display);
+    const InstalledMemory installedMemory(memory);
+    const InstalledMeterDisplay installedDisplay(display);
 
     // The thread first runs under the other locale, whose separator is the
     // other one: "." alone would also be what a failed read falls back to,
@@ -55,8 +56,6 @@ TEST(Locale, SeparatorOfTheUsersLocale) {
     EXPECT_EQ(GetThreadLocale(), GetUserDefaultLCID());
     ShowMemoryInfo(0, 1);
     EXPECT_EQ(display.phys, "  5" + expected + "50MB");
-    SetMemoryStatusSource(nullptr);
-    SetMeterDisplay(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "Seams.h"
 #include "platform/Exception.h"
 #include "platform/Profile.h"
 #include "settings.h"
@@ -45,6 +47,7 @@ protected:
     fs::path dir;
     fs::path ini;
     std::unique_ptr<FolderPlatform> platform;
+    std::optional<InstalledSettings> installed;
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -53,10 +56,10 @@ protected:
         fs::create_directories(dir);
         ini = dir / "Komorebi.INI";
         platform = std::make_unique<FolderPlatform>((dir / "Komorebi.exe").wstring());
-        SetSettingsPlatform(platform.get());
+        installed.emplace(*platform);
     }
     void TearDown() override {
-        SetSettingsPlatform(nullptr);
+        installed.reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -202,11 +205,10 @@ TEST_F(FileStoreTest, PathsShiftJisCannotSpell) {
     const fs::path sub = dir / L"\uD55C\uAE00 \u8868";  // 한글 表
     fs::create_directories(sub);
     FolderPlatform there((sub / "Komorebi.exe").wstring());
-    SetSettingsPlatform(&there);
+    const InstalledSettings installedThere(&there, platform.get());
     SaveFormPosition(3, 4);
     EXPECT_EQ(LoadMeterSettings().y, "4");
     EXPECT_TRUE(fs::exists(sub / "Komorebi.INI"));
-    SetSettingsPlatform(platform.get());
 }
 
 }  // namespace

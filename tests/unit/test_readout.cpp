@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Seams.h"
 #include "Usub.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(Sampler, ModeRuleWithFixedCounts) {
         {INT32_MIN, 0, 0},
         // clang-format on
     };
-    SetMemoryStatusSource(&memory);
+    const InstalledMemory installed(memory);
     for (const Case& c : cases) {
         int64_t phys = -7, virt = -7;
         const int before = memory.queries;
@@ -64,13 +65,12 @@ TEST(Sampler, ModeRuleWithFixedCounts) {
         EXPECT_EQ(phys, c.phys) << "mode " << c.mode;
         EXPECT_EQ(virt, c.virt) << "mode " << c.mode;
     }
-    SetMemoryStatusSource(nullptr);
 }
 
 TEST(Sampler, FiguresAbove2GiBAreKept) {
     FixedMemory memory;
     memory.counts = {32ull << 30, 8ull << 30, 128ull << 40, (128ull << 40) - (3ull << 30)};
-    SetMemoryStatusSource(&memory);
+    const InstalledMemory installed(memory);
     int64_t phys = 0, virt = 0;
     GetMemoryInfo(0, phys, virt);
     EXPECT_EQ(phys, int64_t{24} << 30);
@@ -78,13 +78,11 @@ TEST(Sampler, FiguresAbove2GiBAreKept) {
     GetMemoryInfo(1, phys, virt);
     EXPECT_EQ(phys, int64_t{8} << 30);
     EXPECT_EQ(virt, (int64_t{128} << 40) - (int64_t{3} << 30));
-    SetMemoryStatusSource(nullptr);
 }
 
 // With no source of the test's, the sampler asks the system: a machine has
 // memory in use and free, and the process's address space is partly used.
 TEST(Sampler, WithoutATestSourceTheSystemIsAsked) {
-    SetMemoryStatusSource(nullptr);
     int64_t usedPhys = 0, usedVirt = 0, freePhys = 0, freeVirt = 0;
     GetMemoryInfo(0, usedPhys, usedVirt);
     GetMemoryInfo(1, freePhys, freeVirt);
@@ -137,19 +135,14 @@ protected:
     FixedMemory memory;
     RecordingDisplay display;
     FixedLocale locale;
+    const InstalledMemory installedMemory{memory};
+    const InstalledMeterDisplay installedDisplay{display};
+    const InstalledLocale installedLocale{locale};
 
     void SetUp() override {
         memory.counts = {8 * MiB + 5767168, 8 * MiB, 2048 * MiB, 2048 * MiB - 131072};
-        SetMemoryStatusSource(&memory);
-        SetMeterDisplay(&display);
-        SetLocaleSource(&locale);
         locale.separator = ".";
         ReadDecimalSeparator();
-    }
-    void TearDown() override {
-        SetMemoryStatusSource(nullptr);
-        SetLocaleSource(nullptr);
-        SetMeterDisplay(nullptr);
     }
     using Writes = std::vector<std::pair<MeterSlot, std::string>>;
 };

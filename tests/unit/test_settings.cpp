@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Seams.h"
 #include "platform/Exception.h"
 #include "settings.h"
 
@@ -35,8 +36,7 @@ public:
 class StoreTest : public ::testing::Test {
 protected:
     RecordingPlatform platform;
-    void SetUp() override { SetSettingsPlatform(&platform); }
-    void TearDown() override { SetSettingsPlatform(nullptr); }
+    const InstalledSettings installed{platform};
 };
 
 // Shift_JIS bytes of the names, spelled out so that a wrong execution
