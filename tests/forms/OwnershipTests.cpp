@@ -23,10 +23,10 @@ protected:
         ReportedErrors().clear();
         DispMode = 0;
         DispType = 0;
-        meter_ = std::make_unique<TfrmMain>();
+        meter_ = std::make_unique<TfrmMain>(TestApplication());
         frmMain = meter_.get();
         SetMeterDisplay(frmMain);
-        dialog_ = std::make_unique<TfrmSetup>();
+        dialog_ = std::make_unique<TfrmSetup>(TestApplication());
         frmSetup = dialog_.get();
     }
     void TearDown() override {

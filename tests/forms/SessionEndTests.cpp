@@ -25,6 +25,7 @@ bool destroyedWhileShowing = false;
 template <class Form>
 class Watched : public Form {
 public:
+    using Form::Form;
     ~Watched() override {
         if (showRunning) destroyedWhileShowing = true;
     }
@@ -42,7 +43,7 @@ public:
         RecordErrorBox(text);
         if (open_) return;
         open_ = true;
-        SendMessageW(Application.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        SendMessageW(TestApplication().Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         open_ = false;
     }
 
@@ -63,10 +64,10 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
         SetSettingsPlatform(&settings);
         ReportedErrors().clear();
         destroyedWhileShowing = false;
-        Application.CreateForm(meter);
+        TestApplication().CreateForm(meter);
         frmMain = meter;
         SetMeterDisplay(meter);
-        Application.CreateForm(dialog);
+        TestApplication().CreateForm(dialog);
         frmSetup = dialog;
         if (inDialog) ShowWatched(*meter);
         const std::vector<std::string> position = {"write X=" + std::to_string(meter->Left()),
@@ -91,7 +92,7 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
 
         // What the entry point does once its loop has ended; then a new
         // application window for the tests that follow.
-        Application.Shutdown();
+        TestApplication().Shutdown();
         EXPECT_EQ(meter, nullptr);
         EXPECT_EQ(dialog, nullptr);
         frmMain = nullptr;
@@ -99,7 +100,7 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
         SetMeterDisplay(nullptr);
         SetSettingsPlatform(nullptr);
         SetErrorBoxesShown(true);
-        Application.Initialize(Application.Title(), IDI_KOMOREBI);
+        TestApplication().Initialize(TestApplication().Title(), IDI_KOMOREBI);
     }
 }
 
