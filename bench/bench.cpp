@@ -362,6 +362,7 @@ int main(int argc, char** argv) {
     fflush(stdout);
 
     // In-process: the real meter window and the bare tick, A B A B.
+    static TApplication Application;  // the bench's own, as the program has its own
     Application.Initialize("bench", IDI_KOMOREBI);
     static ErrorToStderr toStderr;
     SetErrorBoxPresenter(&toStderr);

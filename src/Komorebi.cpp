@@ -19,6 +19,8 @@ void __verbose_terminate_handler() { std::abort(); }
 #endif
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // The program's one application; every form is handed it.
+    static TApplication Application;
     Guard([] {
         Application.Initialize("こもれび", IDI_KOMOREBI);
         ReadDecimalSeparator();

@@ -13,7 +13,7 @@
 
 class TfrmMain : public TForm, public MeterDisplay {
 public:
-    TfrmMain();
+    explicit TfrmMain(TFormHost& application);
 
     // Member order is creation, tab and Z order.
     TBitBtn bbtnSystem;
@@ -32,6 +32,3 @@ public:
 extern TfrmMain* frmMain;
 extern int32_t DispMode;
 extern int32_t DispType;
-
-// The timer interval, in milliseconds, for a refresh interval in seconds.
-uint32_t MeterTimerInterval(int32_t seconds);

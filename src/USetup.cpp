@@ -106,8 +106,8 @@ const TRadioGroupSpec krgType = {
 
 TfrmSetup* frmSetup = nullptr;
 
-TfrmSetup::TfrmSetup()
-    : TForm(kfrmSetup),
+TfrmSetup::TfrmSetup(TFormHost& application)
+    : TForm(application, kfrmSetup),
       rgMode(*this, krgMode),
       udSec(*this, kudSec),
       Label1(*this, kLabel1),

@@ -11,7 +11,7 @@
 
 class TfrmSetup : public TForm {
 public:
-    TfrmSetup();
+    explicit TfrmSetup(TFormHost& application);
 
     // Member order is creation, tab and Z order.
     TRadioGroup rgMode;

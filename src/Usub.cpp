@@ -100,3 +100,17 @@ void SetMemoryStatusSource(MemoryStatusSource* source) { g_memory = source; }
 void SetLocaleSource(LocaleSource* locale) { g_locale = locale; }
 
 char DecimalSeparator() { return g_separator; }
+
+uint32_t MeterTimerInterval(int32_t seconds) {
+    // Seconds times 1000 in 32-bit arithmetic, as an unsigned count of
+    // milliseconds: a negative or very large number of seconds wraps around
+    // (-1 s gives 4294966296 ms). Our rule on top of that: 0 stops the
+    // refresh, as documented; any other product below one second, which only
+    // wrapping can give (4294968 s gives 704 ms), is raised to one second, so
+    // no setting refreshes faster than once a second. Products beyond the
+    // system's longest timer (about 24.8 days) are armed as that longest one
+    // by TTimer: the meter refreshes seldom but the program works as always.
+    const uint32_t product = static_cast<uint32_t>(seconds) * 1000u;
+    if (product != 0 && product < 1000u) return 1000u;
+    return product;
+}

@@ -48,3 +48,6 @@ void SetLocaleSource(LocaleSource* locale);
 // The two figure formats, "%dbyte" and "%6.2fMB".
 std::string FormatBytes(int64_t figure);
 std::string FormatMegabytes(int64_t figure, char separator);
+
+// The timer interval, in milliseconds, for a refresh interval in seconds.
+uint32_t MeterTimerInterval(int32_t seconds);

@@ -8,8 +8,9 @@
 #include "forms/Guard.h"
 #include "platform/ShiftJis.h"
 
-TApplication Application;
+namespace {
 
+// The start-up show command asks for a minimised window.
 bool StartupShowIsMinimized() {
     STARTUPINFOW info{};
     info.cb = sizeof info;
@@ -23,6 +24,8 @@ bool StartupShowIsMinimized() {
         default: return false;
     }
 }
+
+}  // namespace
 
 void TApplication::Initialize(const std::string& title, int iconId) {
     if (Handle()) return;
@@ -38,6 +41,7 @@ void TApplication::Initialize(const std::string& title, int iconId) {
     CreateHandle(0, L"TApplication", Widen(title_),
                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
                  nullptr, nullptr);
+    owner_ = Handle();
     SetErrorBoxFallbackOwner(Handle());
 }
 
@@ -50,14 +54,6 @@ void TApplication::SetTitle(const std::string& title) {
 void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> forget) {
     if (!mainForm_) mainForm_ = form.get();
     owned_.push_back(Owned{std::move(form), std::move(forget)});
-}
-
-void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
-
-void TApplication::RemoveForm(TForm* form) {
-    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
-    if (mainForm_ == form) mainForm_ = nullptr;
-    if (lastActive_ == form) lastActive_ = nullptr;
 }
 
 void TApplication::ShowMainForm() {
@@ -83,8 +79,6 @@ void TApplication::Run() {
     }
 }
 
-void TApplication::Terminate() { PostQuitMessage(0); }
-
 bool TApplication::IsFormMessage(MSG& msg) {
     if (!msg.hwnd) return false;
     // Tab, Space and Enter work in the forms as in dialogs.
@@ -95,23 +89,19 @@ bool TApplication::IsFormMessage(MSG& msg) {
     return false;
 }
 
-void TApplication::Minimize() {
-    if (Handle()) ShowWindow(Handle(), SW_MINIMIZE);
-}
-
-void TApplication::Restore() {
-    if (Handle()) ShowWindow(Handle(), SW_RESTORE);
+void TApplication::PutOnScreen(TForm& form, bool onScreen) {
+    ShowWindow(form.Handle(), onScreen ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void TApplication::HideForms() {
     for (TForm* form : forms_) {
-        if (form->Visible()) form->PutOnScreen(false);
+        if (form->Visible()) PutOnScreen(*form, false);
     }
 }
 
 void TApplication::ShowForms() {
     for (TForm* form : forms_) {
-        if (form->Visible()) form->PutOnScreen(true);
+        if (form->Visible()) PutOnScreen(*form, true);
     }
     if (firstShowPending_) {
         firstShowPending_ = false;
@@ -130,28 +120,44 @@ void TApplication::Shutdown() noexcept {
             Owned owned = std::move(owned_.back());
             owned_.pop_back();
             owned.form->Hide();
-            owned.form.reset();
+            // Its global pointer goes first: nothing reached while the form
+            // is destroyed finds it there.
             if (owned.forget) owned.forget();
+            owned.form.reset();
         }
     });
     SetErrorBoxFallbackOwner(nullptr);
+    owner_ = nullptr;
     DestroyHandle();
     shuttingDown_ = false;
 }
 
+void TApplication::SizeChanged(WPARAM kind) {
+    // Every way of minimising or restoring ends here: our own calls, the
+    // taskbar entry, or another program's ShowWindow.
+    if (kind == SIZE_MINIMIZED) {
+        minimized_ = true;
+        HideForms();
+    } else if (minimized_ && (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED)) {
+        minimized_ = false;
+        ShowForms();
+    }
+}
+
+void TApplication::SessionEnding() {
+    // Windows is going down: the hide handlers save now, as at a normal
+    // exit, telling nothing (nobody can answer a box now), and the loop
+    // ends. The forms are destroyed by Shutdown once it has: this may come
+    // through the loop of a box that a form's show opened, and that show
+    // still runs on its form.
+    SetErrorBoxesShown(false);
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->form->Hide();
+    Terminate();
+}
+
 LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_SIZE:
-            // Every way of minimising or restoring ends here: our own calls, the
-            // taskbar entry, or another program's ShowWindow.
-            if (wParam == SIZE_MINIMIZED) {
-                minimized_ = true;
-                HideForms();
-            } else if (minimized_ && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
-                minimized_ = false;
-                ShowForms();
-            }
-            return 0;
+        case WM_SIZE: SizeChanged(wParam); return 0;
         case WM_SETFOCUS: {
             // The application window itself takes no input; hand it on.
             TForm* active = lastActive_ && lastActive_->Visible() ? lastActive_ : mainForm_;
@@ -168,16 +174,7 @@ LRESULT TApplication::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_QUERYENDSESSION: return TRUE;
         case WM_ENDSESSION:
-            // Windows is going down: the hide handlers save now, as at a
-            // normal exit, telling nothing (nobody can answer a box now), and
-            // the loop ends. The forms are destroyed by Shutdown once it has:
-            // this may come through the loop of a box that a form's show
-            // opened, and that show still runs on its form.
-            if (wParam) {
-                SetErrorBoxesShown(false);
-                for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->form->Hide();
-                Terminate();
-            }
+            if (wParam) SessionEnding();
             return 0;
         case WM_SETTINGCHANGE: Fire(OnSettingChange); break;
         default: break;

@@ -1,6 +1,9 @@
 // The application object: the title, the hidden application window that
 // carries the single taskbar entry and owns every form, the message loop,
-// minimise and restore of the whole program, and shutdown.
+// minimise and restore of the whole program, and shutdown; and the rules of
+// the forms: closing the main form ends the program, Esc closes only the
+// others. The program has one, made by its entry point and handed to every
+// form it makes.
 #pragma once
 
 #include <functional>
@@ -9,9 +12,10 @@
 #include <vector>
 
 #include "forms/Form.h"
+#include "forms/FormHost.h"
 #include "forms/Window.h"
 
-class TApplication : public TWindow {
+class TApplication : public TWindow, public TFormHost {
 public:
     TApplication() = default;
 
@@ -25,15 +29,15 @@ public:
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
 
-    // Creates a form owned by the application; the first one is the main
-    // form. ref points to it until the form is destroyed at shutdown.
+    // Creates a form owned by the application, handing it the application;
+    // the first one is the main form. ref points to it until the form is
+    // destroyed at shutdown.
     template <class T>
     void CreateForm(T*& ref) {
-        auto form = std::make_unique<T>();
+        auto form = std::make_unique<T>(*this);
         ref = form.get();
         Adopt(std::move(form), [&ref] { ref = nullptr; });
     }
-    TForm* MainForm() const { return mainForm_; }
 
     // Shows the main form, or, when the start-up show command asks for a
     // minimised window, only the minimised taskbar entry; the main form is
@@ -41,13 +45,6 @@ public:
     void ShowMainForm();
     // The message loop, until Terminate.
     void Run();
-    void Terminate();
-
-    // Takes every form off the screen and shows the minimised taskbar entry.
-    // No form handler runs, here or at the restore.
-    void Minimize();
-    void Restore();
-    bool Minimized() const { return minimized_; }
 
     // Destroys the forms, the last created first, then the application
     // window. A form that is shown, or hidden only by the minimise, runs its
@@ -57,11 +54,6 @@ public:
 
     // The system announced changed settings.
     std::function<void()> OnSettingChange;
-
-    // Forms report themselves here.
-    void AddForm(TForm* form);
-    void RemoveForm(TForm* form);
-    void FormActivated(TForm* form) { lastActive_ = form; }
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -73,20 +65,14 @@ private:
     };
     void Adopt(std::unique_ptr<TForm> form, std::function<void()> forget);
     bool IsFormMessage(MSG& msg);
+    void SizeChanged(WPARAM kind);
+    void SessionEnding();
     void HideForms();
     void ShowForms();
+    static void PutOnScreen(TForm& form, bool onScreen);
 
     std::string title_;
-    std::vector<Owned> owned_;   // in creation order
-    std::vector<TForm*> forms_;  // every live form
-    TForm* mainForm_ = nullptr;
-    TForm* lastActive_ = nullptr;
-    bool minimized_ = false;
+    std::vector<Owned> owned_;  // in creation order
     bool firstShowPending_ = false;
     bool shuttingDown_ = false;
 };
-
-extern TApplication Application;
-
-// The start-up show command asks for a minimised window.
-bool StartupShowIsMinimized();

@@ -13,40 +13,27 @@
 
 #include <string>
 
+#include "forms/Child.h"
 #include "forms/Form.h"
 #include "forms/Graphics.h"
 #include "forms/Window.h"
 
-class TControl : public TObject {
+class TControl : public TObject, public TChild {
 public:
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
     ~TControl() override;
 
-    // The control's own window, nullptr until it is made.
-    virtual HWND Handle() const = 0;
-    // Whether hwnd is one of the control's windows.
-    virtual bool Owns(HWND hwnd) const { return hwnd && hwnd == Handle(); }
-
-    // source: the window that raised it (a control may have several).
-    virtual void Command(WORD /*code*/, HWND /*source*/) {}
-    virtual LRESULT Notify(const NMHDR* /*header*/) { return 0; }
-    // WM_HSCROLL / WM_VSCROLL from the control.
-    virtual void Scroll(WORD /*code*/) {}
-    // WM_CTLCOLOR*: the brush to fill the window with, nullptr for the
-    // system's.
-    virtual HBRUSH CtlColor(HDC /*dc*/) { return nullptr; }
-    // WM_DRAWITEM for an owner-drawn window of the control; false: not drawn.
-    virtual bool DrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
+    bool Owns(HWND hwnd) const override { return hwnd && hwnd == Handle(); }
     // Places the control's window at its bounds scaled for dpi.
-    virtual void ApplyDpi(UINT dpi);
+    void ApplyDpi(UINT dpi) override;
     // Makes everything the control shows at the form's DPI: its windows, and
     // what they need (fonts, pictures, a size that fits the text), showing in
     // them what it was set to. A control is either not made or wholly made,
     // so nothing waits for a later moment: a window refused takes those made
     // before it along, and a later call makes the control anew. Each window
     // itself is created by CreateOwnWindow or CreateItemWindow.
-    virtual void MakeWindows() = 0;
+    void MakeWindows() override = 0;
 
 protected:
     TControl(TForm& owner, int id, const TBounds& bounds);

@@ -6,10 +6,7 @@
 #include <string>
 
 #include "platform/Exception.h"
-
-// The box's text for a message (Shift_JIS): a "." is appended unless the
-// message is empty or its last character, taken whole, is "." or below.
-std::string ErrorBoxText(const std::string& message);
+#include "platform/Rules.h"  // ErrorBoxText: the box's text for a message
 
 // Shows the error box and returns when the user has dismissed it.
 void ReportError(const Exception& error) noexcept;

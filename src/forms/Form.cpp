@@ -3,30 +3,24 @@
 #include <algorithm>
 #include <utility>
 
-#include "forms/Application.h"
-#include "forms/Control.h"
 #include "forms/Dpi.h"
+#include "platform/Rules.h"
 #include "platform/ShiftJis.h"
 
-int CenteredEdge(int screen, int size) {
-    const int edge = (screen - size) / 2;  // C++ division truncates towards zero
-    return edge > 0 ? edge : 0;
-}
-
-TForm::TForm(const TFormSpec& design)
-    : spec_(design), controlsCreated_(!design.controlsAtFirstShow) {
+TForm::TForm(TFormHost& application, const TFormSpec& design)
+    : application_(application), spec_(design), controlsCreated_(!design.controlsAtFirstShow) {
     RegisterWindowClass(design.className, design.color, design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
-                 design.clientWidth, design.clientHeight, Application.Handle(), nullptr);
+                 design.clientWidth, design.clientHeight, application_.FormOwner(), nullptr);
     dpi_ = DpiForWindow(Handle());
     font_ = MakeFont(design.font, dpi_);
     Resize();
-    Application.AddForm(this);
+    application_.FormCreated(*this);
 }
 
 // Forgotten by the application before its window goes, with the tooltip
 // window that it owns.
-TForm::~TForm() { Application.RemoveForm(this); }
+TForm::~TForm() { application_.FormDestroyed(*this); }
 
 int32_t TForm::Left() const {
     RECT r{};
@@ -55,7 +49,7 @@ void TForm::SetCaption(const std::string& caption) {
 
 void TForm::Show() {
     if (visible_) {
-        if (!Application.Minimized()) SetForegroundWindow(Handle());
+        if (!application_.Minimized()) SetForegroundWindow(Handle());
         return;
     }
     // The show handler finds the controls' windows made, and the values set
@@ -78,7 +72,7 @@ void TForm::Show() {
     // Focus rectangles and access keys show only after keyboard use, as in
     // dialogs.
     SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
-    if (!Application.Minimized()) ShowWindow(Handle(), SW_SHOW);
+    if (!application_.Minimized()) ShowWindow(Handle(), SW_SHOW);
 }
 
 void TForm::Hide() {
@@ -89,38 +83,22 @@ void TForm::Hide() {
 }
 
 void TForm::Close() {
-    if (Application.MainForm() == this) {
-        Application.Terminate();
-    } else {
-        Hide();
-    }
-}
-
-void TForm::PutOnScreen(bool onScreen) {
-    ShowWindow(Handle(), onScreen ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (application_.CloseHides(*this)) Hide();
 }
 
 void TForm::CreateControls() {
     if (controlsCreated_) return;
     // A control whose window could not be made raises; a later call makes
     // the rest.
-    for (TControl* control : controls_) {
+    for (TChild* control : controls_) {
         if (!control->Handle()) control->MakeWindows();
     }
     controlsCreated_ = true;
 }
 
-TControl* TForm::ControlOf(HWND hwnd) const {
-    if (!hwnd) return nullptr;
-    for (TControl* control : controls_) {
-        if (control->Owns(hwnd)) return control;
-    }
-    return nullptr;
-}
+void TForm::AddControl(TChild* control) { controls_.push_back(control); }
 
-void TForm::AddControl(TControl* control) { controls_.push_back(control); }
-
-void TForm::RemoveControl(TControl* control) {
+void TForm::RemoveControl(TChild* control) noexcept {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
@@ -161,7 +139,7 @@ void TForm::ApplyDpi(UINT dpi, const RECT* suggested) {
     }
     Resize();
     // A control whose window is not made yet makes it at the form's DPI.
-    for (TControl* control : controls_) {
+    for (TChild* control : controls_) {
         if (control->Handle()) control->ApplyDpi(dpi_);
     }
     InvalidateRect(Handle(), nullptr, TRUE);
@@ -173,6 +151,16 @@ void TForm::FocusControl() {
         target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
     }
     if (target) SetFocus(target);
+}
+
+void TForm::Activate(WORD state) {
+    if (state == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Handle(), focus)) focus_ = focus;
+    } else {
+        application_.FormActivated(*this);
+        FocusControl();
+    }
 }
 
 LRESULT TForm::DefaultButton() const {
@@ -187,67 +175,26 @@ LRESULT TForm::DefaultButton() const {
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Notifications go back to the control that raised them.
+    if (LRESULT result; ReflectToChild(controls_, msg, wParam, lParam, result)) return result;
     switch (msg) {
-        // Notifications go back to the control that raised them.
         case WM_COMMAND:
-            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
-                control->Command(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-                return 0;
-            }
             // Esc: the dialog manager asks to cancel, and a keyboard user
-            // expects a dialog to go, as by its close box. The main form is
-            // no dialog; Esc there closes nothing.
-            if (LOWORD(wParam) == IDCANCEL && lParam == 0 && Application.MainForm() != this) {
-                Close();
+            // expects a dialog to go, as by its close box.
+            if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+                if (application_.CancelHides(*this)) Hide();
                 return 0;
             }
             break;
-        case WM_HSCROLL:
-        case WM_VSCROLL:
-            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
-                control->Scroll(LOWORD(wParam));
-                return 0;
-            }
-            break;
-        case WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (TControl* control = ControlOf(header->hwndFrom)) return control->Notify(header);
-            break;
-        }
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC:
-            if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
-                if (HBRUSH brush = control->CtlColor(reinterpret_cast<HDC>(wParam))) {
-                    return reinterpret_cast<LRESULT>(brush);
-                }
-            }
-            break;
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            TControl* control = item ? ControlOf(item->hwndItem) : nullptr;
-            if (control && control->DrawItem(*item)) return TRUE;
-            break;
-        }
         case WM_CLOSE: Close(); return 0;
         case WM_SYSCOMMAND:
             // Minimising takes the whole program to its taskbar entry.
             if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-                Application.Minimize();
+                application_.Minimize();
                 return 0;
             }
             break;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = GetFocus();
-                if (focus && IsChild(Handle(), focus)) focus_ = focus;
-            } else {
-                Application.FormActivated(this);
-                FocusControl();
-            }
-            return 0;
+        case WM_ACTIVATE: Activate(LOWORD(wParam)); return 0;
         case WM_SETFOCUS: FocusControl(); return 0;
         case DM_GETDEFID: return DefaultButton();
         case WM_DPICHANGED:

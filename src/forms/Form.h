@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "forms/Child.h"
+#include "forms/FormHost.h"
 #include "forms/Graphics.h"
 #include "forms/Hints.h"
 #include "forms/Window.h"
-
-class TControl;
 
 // Where a form is placed when it is first shown.
 enum class TPosition {
@@ -35,13 +35,10 @@ struct TFormSpec {
     bool controlsAtFirstShow = false;
 };
 
-// The left (top) edge that centres size on a screen of that width (height):
-// the halved difference, truncated, and never off the screen's left (top).
-int CenteredEdge(int screen, int size);
-
 class TForm : public TWindow {
 public:
-    explicit TForm(const TFormSpec& design);
+    // application: the one that owns the form; it outlives the form.
+    TForm(TFormHost& application, const TFormSpec& design);
     ~TForm() override;
 
     TNotifyEvent OnShow;
@@ -65,7 +62,8 @@ public:
     void Show();
     // From shown: OnHide, then off the screen.
     void Hide();
-    // The main form ends the program; any other form is hidden.
+    // As by its close box: the main form ends the program, any other form
+    // is hidden (the application's rule).
     void Close();
 
     UINT Dpi() const { return dpi_; }
@@ -78,18 +76,16 @@ public:
     void CreateControls();
     bool ControlsCreated() const { return controlsCreated_; }
 
-    // Used by the controls and the application.
-    void AddControl(TControl* control);
-    void RemoveControl(TControl* control);
+    // Used by the controls.
+    void AddControl(TChild* control);
+    void RemoveControl(TChild* control) noexcept;
     THints& Hints() { return hints_; }
-    void PutOnScreen(bool onScreen);
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // The control that owns hwnd, if any.
-    TControl* ControlOf(HWND hwnd) const;
+    void Activate(WORD state);
     // suggested: the window's place and size at the new scale, from Windows;
     // nullptr keeps the place.
     void ApplyDpi(UINT dpi, const RECT* suggested);
@@ -99,6 +95,7 @@ private:
     LRESULT DefaultButton() const;
     void MoveTo(int left, int top);
 
+    TFormHost& application_;
     TFormSpec spec_;
     UINT dpi_ = 96;
     UniqueFont font_;
@@ -106,7 +103,7 @@ private:
     bool visible_ = false;
     bool shownBefore_ = false;
     bool controlsCreated_;
-    std::vector<TControl*> controls_;
+    std::vector<TChild*> controls_;
     THints hints_{*this};
     HWND focus_ = nullptr;
 };

@@ -10,36 +10,6 @@
 
 namespace {
 
-struct FullStopCase {
-    const char* message;
-    const char* shown;
-};
-
-TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
-    const FullStopCase cases[] = {
-        {"'abc' は整数ではありません", "'abc' は整数ではありません."},  // Japanese last
-        {"タイマーを取得できません", "タイマーを取得できません."},
-        {"設定を保存できません: 表", "設定を保存できません: 表."},  // 95 5C: trail byte '\'
-        {"ｱ", "ｱ."},                                                // half-width kana, one byte
-        {"abc", "abc."},
-        {"a/", "a/."},  // '/' is the first character above '.'
-        {"Done.", "Done."},
-        {"Stop!", "Stop!"},
-        {"a-", "a-"},
-        {"(x)", "(x)"},
-        {"a ", "a "},
-        {"a\n", "a\n"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << "message: " << c.message;
-    }
-}
-
-TEST(ErrorBoxText, ALeadByteWithoutItsSecondByteCountsAsOneCharacter) {
-    EXPECT_EQ(ErrorBoxText("ab\x81"), "ab\x81.");
-}
-
 TEST(GuardHidden, ReportsWhatAHandlerThrowsAndGoesOn) {
     ReportedErrors().clear();
     int after = 0;
@@ -54,15 +24,15 @@ TEST(GuardHidden, ReportsWhatAHandlerThrowsAndGoesOn) {
 class ThrowingCloseForm : public TForm {
 public:
     ThrowingCloseForm()
-        : TForm({L"ThrowingCloseForm",
-                 0,
-                 0,
-                 50,
-                 20,
-                 WS_POPUP | WS_CAPTION,
-                 clBtnFace,
-                 {"ＭＳ Ｐゴシック", 12, false},
-                 0}) {}
+        : TForm(TestApplication(), {L"ThrowingCloseForm",
+                                    0,
+                                    0,
+                                    50,
+                                    20,
+                                    WS_POPUP | WS_CAPTION,
+                                    clBtnFace,
+                                    {"ＭＳ Ｐゴシック", 12, false},
+                                    0}) {}
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
@@ -138,10 +108,10 @@ LRESULT CALLBACK WatchBox(int code, WPARAM wParam, LPARAM lParam) {
 TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
     FakeSettings settings;
     const InstalledSettings installedSettings(settings);
-    TfrmMain form;
+    TfrmMain form(TestApplication());
     const InstalledMeterDisplay installedDisplay(form);
     form.Show();
-    TfrmMain other;  // a second shown window of the program, not the owner
+    TfrmMain other(TestApplication());  // a second shown window of the program, not the owner
     other.Show();
     SetActiveWindow(form.Handle());
     HWND active = GetActiveWindow();
@@ -159,7 +129,7 @@ TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
     EXPECT_EQ(Narrow(seen.text), "タイマーを取得できません.");
     EXPECT_TRUE(seen.hasIcon);
     EXPECT_FALSE(seen.formEnabled);
-    EXPECT_EQ(seen.owner, active ? active : Application.Handle());
+    EXPECT_EQ(seen.owner, active ? active : TestApplication().Handle());
     EXPECT_TRUE(IsWindowEnabled(other.Handle()));
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
     EXPECT_EQ(GetActiveWindow(), active);
@@ -181,7 +151,7 @@ TEST(ErrorBox, AnErrorWhileTheApplicationIsMadeIsCaptionedWithTheTitle) {
     }
     refuseApplicationWindow = false;
     UnhookWindowsHookEx(hook);
-    SetErrorBoxCaption(Application.Title());
+    SetErrorBoxCaption(TestApplication().Title());
 
     EXPECT_EQ(Narrow(seen.text), "ウィンドウを作成できません.");
     EXPECT_EQ(seen.caption, L"こもれび");

@@ -12,6 +12,7 @@
 
 #include "FormSeams.h"
 #include "Usub.h"
+#include "forms/Application.h"
 #include "forms/ErrorBox.h"
 #include "forms/Timer.h"
 #include "platform/ShiftJis.h"
@@ -60,6 +61,9 @@ public:
         return c;
     }
 };
+
+// The application every form of the tests is handed.
+TApplication& TestApplication();
 
 // What the error box would have shown, in order.
 std::vector<std::string>& ReportedErrors();

@@ -36,12 +36,18 @@ UINT_PTR RecordTimers::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
     return refuse ? 0 : SystemTimerSource().SetTimer(window, id, elapse);
 }
 
+// The form tests' own application, as the program has its own.
+TApplication& TestApplication() {
+    static TApplication application;
+    return application;
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    Application.Initialize("こもれび", IDI_KOMOREBI);
+    TestApplication().Initialize("こもれび", IDI_KOMOREBI);
     // No test may open a real box, which would wait for a click.
     const InstalledErrorBox recorder(ErrorBoxRecorder());
     const int result = RUN_ALL_TESTS();
-    Application.Shutdown();
+    TestApplication().Shutdown();
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Fakes.h"
@@ -43,13 +44,12 @@ void PressKey(UINT vk) {
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSettingsPlatform(&settings);
         ReportedErrors().clear();
         settings.values = {{"モード", "0"}, {"間隔", "3"}, {"表示", "1"}};
-        meter_ = std::make_unique<TfrmMain>();
+        meter_ = std::make_unique<TfrmMain>(TestApplication());
         frmMain = meter_.get();
-        SetMeterDisplay(frmMain);
-        setup_ = std::make_unique<TfrmSetup>();
+        display_.emplace(*frmMain);
+        setup_ = std::make_unique<TfrmSetup>(TestApplication());
         frmSetup = setup_.get();
         meter_->Show();
         RunQueue();
@@ -57,10 +57,9 @@ protected:
     void TearDown() override {
         frmSetup = nullptr;
         setup_.reset();
-        SetMeterDisplay(nullptr);
+        display_.reset();
         frmMain = nullptr;
         meter_.reset();
-        SetSettingsPlatform(nullptr);
     }
 
     TfrmSetup& ShowDialog() {
@@ -76,7 +75,9 @@ protected:
     }
 
     FakeSettings settings;
+    const InstalledSettings installedSettings_{settings};
     std::unique_ptr<TfrmMain> meter_;
+    std::optional<InstalledMeterDisplay> display_;
     std::unique_ptr<TfrmSetup> setup_;
 };
 

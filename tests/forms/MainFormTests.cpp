@@ -39,7 +39,7 @@ protected:
     // A new meter window, the process's display, not yet shown.
     TfrmMain& Form() {
         display_.reset();
-        form_ = std::make_unique<TfrmMain>();
+        form_ = std::make_unique<TfrmMain>(TestApplication());
         display_.emplace(*form_);
         return *form_;
     }
@@ -69,8 +69,8 @@ TEST_F(MainFormHidden, IsTheWindowTheOtherProgramsLookFor) {
     wchar_t cls[32];
     GetClassNameW(form.Handle(), cls, 32);
     EXPECT_STREQ(cls, L"TfrmMain");
-    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), Application.Handle());
-    EXPECT_EQ(GetParent(form.Handle()), Application.Handle());  // owner, not parent
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), TestApplication().Handle());
+    EXPECT_EQ(GetParent(form.Handle()), TestApplication().Handle());  // owner, not parent
     EXPECT_EQ(GetWindowLongPtrW(form.Handle(), GWL_STYLE) & WS_CHILD, 0);
     EXPECT_EQ(GetWindowTextLengthW(form.Handle()), 0);  // empty until the first refresh
 
@@ -434,27 +434,27 @@ INSTANTIATE_TEST_SUITE_P(MainForm, HideTriesBothKeysAndTellsAFailedWriteOnce,
                          ::testing::ValuesIn(kHideTriesBothKeysAndTellsAFailedWriteOnce));
 
 TEST_F(MainForm, MinimiseAndRestoreRunNoHandlerAndTheMinimisedFormStillSavesAtExit) {
-    ShowWindow(Application.Handle(), SW_SHOWNOACTIVATE);
+    ShowWindow(TestApplication().Handle(), SW_SHOWNOACTIVATE);
     Save("20", "30", "0", "1", "1");
     TfrmMain& form = Form();
     form.Show();
     settings.log.clear();
 
-    Application.Minimize();
-    EXPECT_TRUE(Application.Minimized());
+    TestApplication().Minimize();
+    EXPECT_TRUE(TestApplication().Minimized());
     EXPECT_FALSE(IsWindowVisible(form.Handle()));
     EXPECT_TRUE(form.Visible());
-    Application.Restore();
-    EXPECT_FALSE(Application.Minimized());
+    TestApplication().Restore();
+    EXPECT_FALSE(TestApplication().Minimized());
     EXPECT_TRUE(IsWindowVisible(form.Handle()));
     EXPECT_TRUE(settings.log.empty());  // not read again
 
-    Application.Minimize();
+    TestApplication().Minimize();
     form.Hide();  // what shutdown does to each form
     EXPECT_EQ(settings.log, (std::vector<std::string>{"write X=20", "write Y=30"}));
-    Application.Restore();
+    TestApplication().Restore();
     EXPECT_FALSE(IsWindowVisible(form.Handle()));  // hidden forms stay hidden
-    ShowWindow(Application.Handle(), SW_HIDE);
+    ShowWindow(TestApplication().Handle(), SW_HIDE);
 }
 
 TEST_F(MainFormHidden, AHandlerErrorIsReportedAndTheTimerGoesOn) {
@@ -467,39 +467,15 @@ TEST_F(MainFormHidden, AHandlerErrorIsReportedAndTheTimerGoesOn) {
 
 TEST(ApplicationWindowHidden, HandsAChangeOfSystemSettingsOn) {
     int changes = 0;
-    Application.OnSettingChange = [&] { ++changes; };
-    SendMessageW(Application.Handle(), WM_SETTINGCHANGE, 0, 0);
-    Application.OnSettingChange = nullptr;
+    TestApplication().OnSettingChange = [&] { ++changes; };
+    SendMessageW(TestApplication().Handle(), WM_SETTINGCHANGE, 0, 0);
+    TestApplication().OnSettingChange = nullptr;
     EXPECT_EQ(changes, 1);
     wchar_t cls[32], text[32];
-    GetClassNameW(Application.Handle(), cls, 32);
-    GetWindowTextW(Application.Handle(), text, 32);
+    GetClassNameW(TestApplication().Handle(), cls, 32);
+    GetWindowTextW(TestApplication().Handle(), text, 32);
     EXPECT_STREQ(cls, L"TApplication");
     EXPECT_STREQ(text, L"こもれび");
-}
-
-// The interval rule: seconds x 1000 in 32-bit arithmetic, 0 stops, nothing
-// below one second, wrapped products kept as they are otherwise.
-TEST(MeterTimerInterval, NeverBelowOneSecondExceptZero) {
-    struct Case {
-        int32_t seconds;
-        uint32_t ms;
-    } cases[] = {
-        {1, 1000u},
-        {60, 60000u},
-        {0, 0u},
-        {2147483, 2147483000u},
-        {4294967, 4294967000u},
-        {-1, 4294966296u},      // wraps: about 49.7 days
-        {-2147483647 - 1, 0u},  // 2^31 x 1000 wraps to 0: stopped
-        {536870912, 0u},        // 2^29 x 1000 wraps to 0: stopped
-        {4294968, 1000u},       // wraps to 704 ms: raised
-        {-4294967, 1000u},      // wraps to 296 ms: raised
-        {2147483647, 4294966296u},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(MeterTimerInterval(c.seconds), c.ms) << c.seconds;
-    }
 }
 
 TEST_F(MainForm, ANegativeIntervalArmsTheLongestTimerTheSystemHas) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,23 +20,21 @@ namespace {
 class Ownership : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetSettingsPlatform(&settings);
         ReportedErrors().clear();
         DispMode = 0;
         DispType = 0;
-        meter_ = std::make_unique<TfrmMain>();
+        meter_ = std::make_unique<TfrmMain>(TestApplication());
         frmMain = meter_.get();
-        SetMeterDisplay(frmMain);
-        dialog_ = std::make_unique<TfrmSetup>();
+        display_.emplace(*frmMain);
+        dialog_ = std::make_unique<TfrmSetup>(TestApplication());
         frmSetup = dialog_.get();
     }
     void TearDown() override {
         frmSetup = nullptr;
         dialog_.reset();
-        SetMeterDisplay(nullptr);
+        display_.reset();
         frmMain = nullptr;
         meter_.reset();
-        SetSettingsPlatform(nullptr);
     }
 
     TfrmSetup& Dialog() { return *dialog_; }
@@ -43,7 +42,9 @@ protected:
     FakeSettings settings;
 
 private:
+    const InstalledSettings installedSettings_{settings};
     std::unique_ptr<TfrmMain> meter_;
+    std::optional<InstalledMeterDisplay> display_;
     std::unique_ptr<TfrmSetup> dialog_;
 };
 

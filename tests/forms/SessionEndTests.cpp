@@ -26,6 +26,7 @@ bool destroyedWhileShowing = false;
 template <class Form>
 class Watched : public Form {
 public:
+    using Form::Form;
     ~Watched() override {
         if (showRunning) destroyedWhileShowing = true;
     }
@@ -43,7 +44,7 @@ public:
         RecordErrorBox(text);
         if (open_) return;
         open_ = true;
-        SendMessageW(Application.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        SendMessageW(TestApplication().Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         open_ = false;
     }
 
@@ -64,10 +65,10 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
         const InstalledSettings installedSettings(settings);
         ReportedErrors().clear();
         destroyedWhileShowing = false;
-        Application.CreateForm(meter);
+        TestApplication().CreateForm(meter);
         frmMain = meter;
         std::optional<InstalledMeterDisplay> installedDisplay(std::in_place, meter);
-        Application.CreateForm(dialog);
+        TestApplication().CreateForm(dialog);
         frmSetup = dialog;
         if (inDialog) ShowWatched(*meter);
         const std::vector<std::string> position = {"write X=" + std::to_string(meter->Left()),
@@ -93,14 +94,14 @@ TEST(SessionEnd, EndingWhileABoxIsOpenInAShowWritesTellsNothingAndDestroysNoShow
 
         // What the entry point does once its loop has ended; then a new
         // application window for the tests that follow.
-        Application.Shutdown();
+        TestApplication().Shutdown();
         EXPECT_EQ(meter, nullptr);
         EXPECT_EQ(dialog, nullptr);
         frmMain = nullptr;
         frmSetup = nullptr;
         installedDisplay.reset();
         SetErrorBoxesShown(true);
-        Application.Initialize(Application.Title(), IDI_KOMOREBI);
+        TestApplication().Initialize(TestApplication().Title(), IDI_KOMOREBI);
     }
 }
 

@@ -107,10 +107,10 @@ protected:
 private:
     void MakeForms() {
         if (setup_) return;
-        meter_ = std::make_unique<TfrmMain>();
+        meter_ = std::make_unique<TfrmMain>(TestApplication());
         frmMain = meter_.get();
         display_.emplace(*frmMain);
-        setup_ = std::make_unique<TfrmSetup>();
+        setup_ = std::make_unique<TfrmSetup>(TestApplication());
         frmSetup = setup_.get();
     }
 
@@ -143,7 +143,7 @@ TEST_F(SetupFormHidden, IsAHiddenDialogOwnedByTheApplicationWindow) {
     EXPECT_FALSE(form.Visible());
     EXPECT_FALSE(IsWindowVisible(form.Handle()));
     // Owned, so no taskbar entry of its own.
-    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), Application.Handle());
+    EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), TestApplication().Handle());
     const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
     const LONG_PTR exStyle = GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE);
     EXPECT_EQ(style & WS_CHILD, 0);
@@ -373,7 +373,7 @@ TEST_F(SetupFormHidden, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
-        TfrmSetup form;
+        TfrmSetup form(TestApplication());
         form.rgMode.SetItemIndex(c.mode);
         form.udSec.SetPosition(c.position);
         form.pnlSec.SetCaption(c.panel);
@@ -685,16 +685,6 @@ TEST_F(SetupForm, FirstShownCentredOnTheScreenThenWhereItWasLeft) {
     form.Show();
     EXPECT_EQ(form.Left(), 10);
     EXPECT_EQ(form.Top(), 20);
-}
-
-TEST(CenteredEdge, HalvesTheDifferenceTruncatedAndNeverBelowZero) {
-    const struct {
-        int screen, size, edge;
-    } cases[] = {{1024, 238, 393}, {1023, 238, 392}, {240, 238, 1}, {239, 238, 0},
-                 {238, 238, 0},    {200, 238, 0},    {0, 238, 0}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(CenteredEdge(c.screen, c.size), c.edge) << c.screen << " " << c.size;
-    }
 }
 
 struct HideWay {

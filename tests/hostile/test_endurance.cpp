@@ -24,6 +24,9 @@ namespace {
 
 using namespace hostile;
 
+// The tests' own application, as the program has its own.
+TApplication Application;
+
 // Heap blocks come in steps of 16 bytes or more, so a refresh that leaks
 // anything at all leaks at least that: 1.6 MB over 100 000 refreshes. Heap
 // and page-cache noise stays within a few pages.
