@@ -217,14 +217,17 @@ public:
             if (f.hwnd) {
                 window_ = f.hwnd;
                 if (!figures) break;
-                DWORD_PTR len = 0;
-                HWND phys = GetDlgItem(f.hwnd, 2);
-                if (phys &&
-                    SendMessageTimeoutW(phys, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000,
-                                        &len) &&
-                    len > 0) {
-                    break;
+                // The first figures: the first child window with a text (the
+                // meter's button has none), whatever the programs' ids.
+                bool shown = false;
+                for (HWND child = GetWindow(f.hwnd, GW_CHILD); child && !shown;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    DWORD_PTR len = 0;
+                    shown = SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
+                                                1000, &len) &&
+                            len > 0;
                 }
+                if (shown) break;
             }
             if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0 || NowMs() - t0 > 30000) {
                 fwprintf(stderr, L"%ls did not come up\n", name_.c_str());

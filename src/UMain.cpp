@@ -1,5 +1,6 @@
 #include "UMain.h"
 
+#include "ControlIds.h"
 #include "USetup.h"
 #include "resource.h"
 #include "settings.h"
@@ -23,7 +24,7 @@ const TFormSpec kfrmMain = {
 
 // Tab order is creation order: bbtnSystem, pnlPhys, pnlVirtual.
 const TBitBtnSpec kbbtnSystem = {
-    .id = 1,
+    .id = ControlId::bbtnSystem,
     .bounds = {.left = 2, .top = 4, .width = 30, .height = 30},
     .glyphId = IDB_SYSTEM,
     .grayGlyphId = IDB_SYSTEM_GRAY,
@@ -31,7 +32,7 @@ const TBitBtnSpec kbbtnSystem = {
 };
 
 const TPanelSpec kpnlPhys = {
-    .id = 2,
+    .id = ControlId::pnlPhys,
     .bounds = {.left = 35, .top = 0, .width = 65, .height = 17},
     .caption = "",
     .alignment = TAlignment::taRightJustify,
@@ -43,7 +44,7 @@ const TPanelSpec kpnlPhys = {
 };
 
 const TPanelSpec kpnlVirtual = {
-    .id = 3,
+    .id = ControlId::pnlVirtual,
     .bounds = {.left = 35, .top = 18, .width = 65, .height = 17},
     .caption = "",
     .alignment = TAlignment::taRightJustify,

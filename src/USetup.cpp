@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ControlIds.h"
 #include "UMain.h"
 #include "forms/ErrorBox.h"
 #include "platform/Exception.h"
@@ -33,7 +34,7 @@ const TFormSpec kfrmSetup = {
 // disabled group takes no focus.
 const char* const krgModeItems[] = {"使用メモリ", "空きメモリ"};
 const TRadioGroupSpec krgMode = {
-    .id = 10,  // the items are 11 and 12
+    .id = ControlId::rgMode,
     .bounds = {.left = 8, .top = 0, .width = 177, .height = 33},
     .caption = "表示データ",
     .columns = 2,
@@ -44,7 +45,7 @@ const TRadioGroupSpec krgMode = {
 };
 
 const TUpDownSpec kudSec = {
-    .id = 30,
+    .id = ControlId::udSec,
     .bounds = {.left = 130, .top = 72, .width = 33, .height = 25},
     .min = 1,
     .max = 60,
@@ -52,7 +53,7 @@ const TUpDownSpec kudSec = {
 };
 
 const TLabelSpec kLabel1 = {
-    .id = 31,
+    .id = ControlId::Label1,
     .bounds = {.left = 8, .top = 80, .width = 86, .height = 13},  // sized to its text
     .caption = "更新間隔（秒）",
     .fontColor = clBlack,
@@ -60,7 +61,7 @@ const TLabelSpec kLabel1 = {
 };
 
 const TBitBtnSpec kbbtnSet = {
-    .id = 33,
+    .id = ControlId::bbtnSet,
     .bounds = {.left = 192, .top = 8, .width = 33, .height = 25},
     .glyphId = IDB_SET,
     .grayGlyphId = IDB_SET_GRAY,
@@ -68,7 +69,7 @@ const TBitBtnSpec kbbtnSet = {
 };
 
 const TBitBtnSpec kbbtnReturn = {
-    .id = 34,
+    .id = ControlId::bbtnReturn,
     .bounds = {.left = 192, .top = 40, .width = 33, .height = 25},
     .glyphId = IDB_RETURN,
     .grayGlyphId = IDB_RETURN_GRAY,
@@ -76,7 +77,7 @@ const TBitBtnSpec kbbtnReturn = {
 };
 
 const TPanelSpec kpnlSec = {
-    .id = 32,
+    .id = ControlId::pnlSec,
     .bounds = {.left = 96, .top = 72, .width = 33, .height = 24},
     .caption = "1",
     .alignment = TAlignment::taCenter,
@@ -89,7 +90,7 @@ const TPanelSpec kpnlSec = {
 
 const char* const krgTypeItems[] = {"Ｂｙｔｅ", "ＭＢ"};
 const TRadioGroupSpec krgType = {
-    .id = 20,  // the items are 21 and 22
+    .id = ControlId::rgType,
     .bounds = {.left = 8, .top = 35, .width = 177, .height = 33},
     .caption = "表示タイプ",
     .columns = 2,

@@ -163,6 +163,17 @@ void TForm::Activate(WORD state) {
     }
 }
 
+LRESULT TForm::DefaultButton() const {
+    // The dialog manager's Enter presses the button this names. A dialog
+    // moves its default along with the focus; ours is simply the focused
+    // push button, however the focus got there.
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(Handle(), focus)) return 0;
+    if (!(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return 0;
+    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+}
+
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Notifications go back to the control that raised them.
     if (LRESULT result; ReflectToChild(controls_, msg, wParam, lParam, result)) return result;
@@ -185,6 +196,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_ACTIVATE: Activate(LOWORD(wParam)); return 0;
         case WM_SETFOCUS: FocusControl(); return 0;
+        case DM_GETDEFID: return DefaultButton();
         case WM_DPICHANGED:
             ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;

@@ -91,6 +91,8 @@ private:
     void ApplyDpi(UINT dpi, const RECT* suggested);
     void Resize();
     void FocusControl();
+    // The answer to DM_GETDEFID.
+    LRESULT DefaultButton() const;
     void MoveTo(int left, int top);
 
     TFormHost& application_;

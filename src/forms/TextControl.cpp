@@ -83,6 +83,8 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ERASEBKGND: return 1;  // WM_PAINT fills everything
         case WM_PAINT: Paint(); return 0;
+        // Drawn into a DC of the caller's, as the system's controls are.
+        case WM_PRINTCLIENT: Draw(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.get());
         default: return surface_.Default(msg, wParam, lParam);
     }

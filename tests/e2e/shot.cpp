@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "ControlIds.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -37,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "komorebi_shot: no visible meter window\n");
         return 1;
     }
-    HWND phys = FindControl(meter, 2);
+    HWND phys = FindControl(meter, ControlId::pnlPhys);
     if (!WaitUntil([&] { return !TextOf(meter).empty() && phys && !TextOf(phys).empty(); }, 10000,
                    50)) {
         std::fprintf(stderr, "komorebi_shot: the meter shows no figures\n");
@@ -45,7 +46,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (std::wcscmp(argv[1], L"meter") == 0) return PrintRect(meter);
     if (std::wcscmp(argv[1], L"setup") == 0) {
-        HWND button = FindControl(meter, 1);
+        HWND button = FindControl(meter, ControlId::bbtnSystem);
         if (!button || !Click(button)) {
             std::fprintf(stderr, "komorebi_shot: cannot press the system button\n");
             return 1;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ControlIds.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -36,8 +37,6 @@ const Layout kLayouts[] = {
     {144, {156, 56}, {3, 6, 45, 45}, {53, 0, 98, 26}, {53, 27, 98, 26}, 17, {348, 152}},
     {192, {208, 74}, {4, 8, 60, 60}, {70, 0, 130, 34}, {70, 36, 130, 34}, 22, {464, 202}},
 };
-
-constexpr int kIdSystem = 1, kIdPhys = 2, kIdVirtual = 3;
 
 void ExpectBox(HWND control, const Box& b, const char* name) {
     ASSERT_NE(control, nullptr) << name;
@@ -76,13 +75,14 @@ TEST(Layout, TheMeterAndTheDialogAtTheSystemDpi) {
     const SIZE client = ClientSizeOf(meter);
     EXPECT_EQ(client.cx, layout->meter.cx);
     EXPECT_EQ(client.cy, layout->meter.cy);
-    ExpectBox(FindControl(meter, kIdSystem), layout->bbtnSystem, "bbtnSystem");
-    ExpectBox(FindControl(meter, kIdPhys), layout->pnlPhys, "pnlPhys");
-    ExpectBox(FindControl(meter, kIdVirtual), layout->pnlVirtual, "pnlVirtual");
-    EXPECT_EQ(FontHeightOf(FindControl(meter, kIdPhys)), layout->panelFont) << "pnlPhys";
-    EXPECT_EQ(FontHeightOf(FindControl(meter, kIdVirtual)), layout->panelFont) << "pnlVirtual";
+    ExpectBox(FindControl(meter, ControlId::bbtnSystem), layout->bbtnSystem, "bbtnSystem");
+    ExpectBox(FindControl(meter, ControlId::pnlPhys), layout->pnlPhys, "pnlPhys");
+    ExpectBox(FindControl(meter, ControlId::pnlVirtual), layout->pnlVirtual, "pnlVirtual");
+    EXPECT_EQ(FontHeightOf(FindControl(meter, ControlId::pnlPhys)), layout->panelFont) << "pnlPhys";
+    EXPECT_EQ(FontHeightOf(FindControl(meter, ControlId::pnlVirtual)), layout->panelFont)
+        << "pnlVirtual";
 
-    ASSERT_TRUE(Click(FindControl(meter, kIdSystem)));
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
     HWND setup = p.FindTop(kSetupClass, true);
     ASSERT_NE(setup, nullptr) << "the dialog is not shown";
     const SIZE dialog = ClientSizeOf(setup);

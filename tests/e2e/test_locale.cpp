@@ -7,14 +7,12 @@
 #include <cwctype>
 #include <string>
 
+#include "ControlIds.h"
 #include "driver.h"
 
 using namespace e2e;
 
 namespace {
-
-constexpr int kIdPhys = 2;
-constexpr int kIdVirtual = 3;
 
 // "%6.2fMB" with the separator sep: blanks up to a width of 6, digits, sep,
 // two digits, "MB".
@@ -54,7 +52,7 @@ TEST(DecimalSeparator, BothPanelsShowTheUsersSeparatorInMegabytes) {
         HWND meter = p.WaitTop(kMeterClass, 10000, true);
         ASSERT_NE(meter, nullptr) << "no visible meter window";
         ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
-        for (int id : {kIdPhys, kIdVirtual}) {
+        for (int id : {ControlId::pnlPhys, ControlId::pnlVirtual}) {
             const std::wstring text = TextOf(FindControl(meter, id));
             EXPECT_TRUE(MegabytesWith(text, expected))
                 << "panel " << id << ": \"" << Utf8(text) << "\", expected the separator '"

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ControlIds.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -19,10 +20,6 @@ using namespace e2e;
 static_assert(sizeof("設定") == 5, "narrow literals must be Shift_JIS (-fexec-charset=CP932)");
 
 namespace {
-
-constexpr int kIdSystem = 1;
-constexpr int kIdPhys = 2;
-constexpr int kIdVirtual = 3;
 
 // How long after the program's start no timer tick can have refreshed the
 // meter yet (the timer is armed with 1000 ms when the window is created,
@@ -41,8 +38,8 @@ Meter FindMeter(const Program& p, bool visibleOnly, DWORD timeoutMs = 10000) {
     m.meter = p.WaitTop(kMeterClass, timeoutMs, visibleOnly);
     m.app = p.FindTop(kAppClass);
     if (m.meter) {
-        m.phys = FindControl(m.meter, kIdPhys);
-        m.virt = FindControl(m.meter, kIdVirtual);
+        m.phys = FindControl(m.meter, ControlId::pnlPhys);
+        m.virt = FindControl(m.meter, ControlId::pnlVirtual);
     }
     return m;
 }
@@ -139,7 +136,7 @@ TEST(Meter, NoSettingsFileStartsAtOriginInUseMegabytesAndSavesOnlyThePosition) {
     ASSERT_NE(m.app, nullptr) << "no application window";
     ASSERT_NE(m.phys, nullptr);
     ASSERT_NE(m.virt, nullptr);
-    EXPECT_NE(FindControl(m.meter, kIdSystem), nullptr);
+    EXPECT_NE(FindControl(m.meter, ControlId::bbtnSystem), nullptr);
 
     EXPECT_EQ(Utf8(TextOf(m.app)), u8"こもれび");
     EXPECT_EQ(GetWindow(m.meter, GW_OWNER), m.app)
@@ -190,8 +187,9 @@ TEST(Meter, BadXShowsTheErrorBoxBeforeTheMeterThenDesignedPlaceAndBytes) {
     EXPECT_FALSE(IsWindowVisible(meter));
     // Read at once: the failed show skipped the first refresh, so the texts
     // are empty unless a tick came, and none can come this soon after the start.
-    const std::wstring caption = TextOf(meter), phys = TextOf(FindControl(meter, kIdPhys)),
-                       virt = TextOf(FindControl(meter, kIdVirtual));
+    const std::wstring caption = TextOf(meter),
+                       phys = TextOf(FindControl(meter, ControlId::pnlPhys)),
+                       virt = TextOf(FindControl(meter, ControlId::pnlVirtual));
     // Taken after the reads: they came at most this long after the start.
     const ULONGLONG sinceStart = GetTickCount64() - p.StartedAt();
     if (sinceStart < kBeforeFirstTickMs) {
@@ -451,4 +449,35 @@ TEST(Meter, FolderWithAJapaneseNameKeepsItsSettings) {
         SetWindowPos(m.meter, nullptr, 55, 66, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
     CloseAndExpectExit0(p, m.meter);
     ExpectIni(p, Position(55, 66));
+}
+
+// The dialog manager's Esc (IDCANCEL naming no control) closes dialogs; the
+// meter is the main window and no dialog, so it stays and the program runs on.
+TEST(Meter, EscClosesNothing) {
+    Program p;
+    p.WriteIni(Position(10, 20));
+    p.Start();
+    Meter m = FindMeter(p, true);
+    ASSERT_NE(m.meter, nullptr) << "no visible meter window";
+    ASSERT_TRUE(WaitCaption(m.meter));
+
+    SendMessageW(m.meter, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    EXPECT_FALSE(p.WaitExit(1000)) << "Esc ended the program";
+    EXPECT_TRUE(IsWindowVisible(m.meter)) << "Esc took the meter off the screen";
+    CloseAndExpectExit0(p, m.meter);
+    ExpectIni(p, Position(10, 20));
+}
+
+// A window that cannot be made at start-up (here the settings dialog's) is an
+// error that escapes start-up: it is told in the error box, and the program
+// still ends with 0.
+TEST(Meter, AStartUpErrorIsToldAndTheExitCodeIsStill0) {
+    Program p;
+    p.Start(-1, "KomorebiE2ERefuseDialog");
+    HWND box = p.WaitTop(kBoxClass, 10000, true);
+    ASSERT_NE(box, nullptr) << "no error box for the start-up error";
+    EXPECT_EQ(ReadMessageBox(box).icon, IconKind::Stop);
+    PostClick(FindControl(box, IDOK));
+    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end after the start-up error";
+    EXPECT_EQ(p.ExitCode(), 0u);
 }

@@ -7,17 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "ControlIds.h"
 #include "driver.h"
 
 using namespace e2e;
 
 namespace {
-
-constexpr int kIdSystem = 1;
-constexpr int kIdPhys = 2;
-constexpr int kIdModeUsed = 11, kIdModeFree = 12;
-constexpr int kIdTypeBytes = 21, kIdTypeMB = 22;
-constexpr int kIdUpDown = 30, kIdPanel = 32, kIdSet = 33, kIdReturn = 34;
 
 std::string Position(int x, int y) {
     return "[フォーム位置]\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) + "\r\n";
@@ -53,7 +48,7 @@ struct Running {
         setup = p.FindTop(kSetupClass);
     }
     HWND Dialog(int id) const { return FindControl(setup, id); }
-    bool PressSystem() const { return Click(FindControl(meter, kIdSystem)); }
+    bool PressSystem() const { return Click(FindControl(meter, ControlId::bbtnSystem)); }
     bool DialogShown() const { return setup && IsWindowVisible(setup); }
     void CloseAndExpectExit0() {
         PostMessageW(meter, WM_CLOSE, 0, 0);
@@ -95,13 +90,13 @@ TEST(Setup, TheSystemButtonOpensTheDialogCentredAndModeless) {
     EXPECT_EQ(w.top, std::max<LONG>(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2));
 
     // No settings section in the file: the defaults.
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeUsed)));
-    EXPECT_FALSE(IsChecked(r.Dialog(kIdModeFree)));
-    EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 1);
-    EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "1");
-    EXPECT_FALSE(IsChecked(r.Dialog(kIdTypeBytes)));
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
-    EXPECT_FALSE(IsWindowEnabled(r.Dialog(kIdTypeMB)));
+    EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgModeUsed)));
+    EXPECT_FALSE(IsChecked(r.Dialog(ControlId::rgModeFree)));
+    EXPECT_EQ(UpDownPosition(r.Dialog(ControlId::udSec)), 1);
+    EXPECT_EQ(Utf8(TextOf(r.Dialog(ControlId::pnlSec))), "1");
+    EXPECT_FALSE(IsChecked(r.Dialog(ControlId::rgTypeBytes)));
+    EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgTypeMB)));
+    EXPECT_FALSE(IsWindowEnabled(r.Dialog(ControlId::rgTypeMB)));
 
     // Modeless: both windows take input.
     EXPECT_TRUE(IsWindowEnabled(r.meter));
@@ -117,14 +112,14 @@ TEST(Setup, SettingFreeMemoryStoresModeOneAndTurnsTheCaptionAtOnce) {
     Running r(Position(10, 20) + Settings("0", "60", "1"));
     ASSERT_RUNNING(r);
     ASSERT_EQ(Utf8(TextOf(r.meter)), u8"使用");
-    HWND phys = FindControl(r.meter, kIdPhys);
+    HWND phys = FindControl(r.meter, ControlId::pnlPhys);
     const std::wstring usedPhys = TextOf(phys);
 
     ASSERT_TRUE(r.PressSystem());
-    ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
-    EXPECT_FALSE(IsChecked(r.Dialog(kIdModeUsed)));
-    ASSERT_TRUE(Click(r.Dialog(kIdSet)));
+    ASSERT_TRUE(Click(r.Dialog(ControlId::rgModeFree)));
+    EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgModeFree)));
+    EXPECT_FALSE(IsChecked(r.Dialog(ControlId::rgModeUsed)));
+    ASSERT_TRUE(Click(r.Dialog(ControlId::bbtnSet)));
 
     EXPECT_EQ(Utf8(TextOf(r.meter)), u8"空き");
     EXPECT_NE(TextOf(phys), usedPhys) << "the figures still show memory in use";
@@ -141,7 +136,7 @@ TEST(Setup, ABadSavedIntervalShowsTheErrorBoxBeforeTheDialog) {
     // Read each time the dialog is shown: broken after the meter came up.
     r.p.WriteIni(Position(10, 20) + Settings("1", "abc", "0"));
 
-    PostClick(FindControl(r.meter, kIdSystem));
+    PostClick(FindControl(r.meter, ControlId::bbtnSystem));
     HWND box = nullptr;
     bool dialogFirst = false;
     WaitUntil(
@@ -163,10 +158,10 @@ TEST(Setup, ABadSavedIntervalShowsTheErrorBoxBeforeTheDialog) {
         << "no dialog after the error box";
     // The saved mode, then the failing interval: the designed position, panel
     // and type stay.
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
-    EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 1);
-    EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "1");
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
+    EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgModeFree)));
+    EXPECT_EQ(UpDownPosition(r.Dialog(ControlId::udSec)), 1);
+    EXPECT_EQ(Utf8(TextOf(r.Dialog(ControlId::pnlSec))), "1");
+    EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgTypeMB)));
     EXPECT_EQ(r.p.FindTop(kBoxClass), nullptr) << "a second error box";
 
     r.CloseAndExpectExit0();
@@ -185,14 +180,14 @@ TEST(Setup, EditsHiddenWithoutASetAreNotStoredAndTheNextShowingShowsTheFile) {
         Running r(ini);
         ASSERT_RUNNING(r);
         ASSERT_TRUE(r.PressSystem());
-        ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
-        ASSERT_TRUE(PressArrow(r.Dialog(kIdUpDown), true));
-        ASSERT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "6");
+        ASSERT_TRUE(Click(r.Dialog(ControlId::rgModeFree)));
+        ASSERT_TRUE(PressArrow(r.Dialog(ControlId::udSec), true));
+        ASSERT_EQ(Utf8(TextOf(r.Dialog(ControlId::pnlSec))), "6");
 
         switch (way.way) {
-            case Way::ReturnButton: ASSERT_TRUE(Click(r.Dialog(kIdReturn))); break;
+            case Way::ReturnButton: ASSERT_TRUE(Click(r.Dialog(ControlId::bbtnReturn))); break;
             case Way::CloseBox: PostMessageW(r.setup, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-            case Way::Esc: PressEsc(r.Dialog(kIdModeFree)); break;
+            case Way::Esc: PressEsc(r.Dialog(ControlId::rgModeFree)); break;
         }
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(r.setup); }, 5000)) << "not hidden";
         EXPECT_TRUE(r.p.Running());
@@ -202,7 +197,7 @@ TEST(Setup, EditsHiddenWithoutASetAreNotStoredAndTheNextShowingShowsTheFile) {
 
         if (way.way == Way::Esc) {
             // On the meter Esc does nothing: it is no dialog to close.
-            PressEsc(FindControl(r.meter, kIdSystem));
+            PressEsc(FindControl(r.meter, ControlId::bbtnSystem));
             Sleep(300);
             EXPECT_TRUE(r.p.Running());
             EXPECT_TRUE(IsWindowVisible(r.meter));
@@ -210,10 +205,10 @@ TEST(Setup, EditsHiddenWithoutASetAreNotStoredAndTheNextShowingShowsTheFile) {
 
         ASSERT_TRUE(r.PressSystem());
         ASSERT_TRUE(r.DialogShown());
-        EXPECT_TRUE(IsChecked(r.Dialog(kIdModeUsed)));
-        EXPECT_FALSE(IsChecked(r.Dialog(kIdModeFree)));
-        EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 5);
-        EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "5");
+        EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgModeUsed)));
+        EXPECT_FALSE(IsChecked(r.Dialog(ControlId::rgModeFree)));
+        EXPECT_EQ(UpDownPosition(r.Dialog(ControlId::udSec)), 5);
+        EXPECT_EQ(Utf8(TextOf(r.Dialog(ControlId::pnlSec))), "5");
 
         r.CloseAndExpectExit0();
         ExpectIni(r.p, ini);
@@ -224,17 +219,17 @@ TEST(Setup, TheSystemButtonWhileTheDialogIsShownKeepsUnsavedEdits) {
     Running r(Position(10, 20) + Settings("0", "1", "1"));
     ASSERT_RUNNING(r);
     ASSERT_TRUE(r.PressSystem());
-    ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
-    ASSERT_TRUE(PressArrow(r.Dialog(kIdUpDown), true));
+    ASSERT_TRUE(Click(r.Dialog(ControlId::rgModeFree)));
+    ASSERT_TRUE(PressArrow(r.Dialog(ControlId::udSec), true));
     // Changed in the file meanwhile: a reload would show these.
     r.p.WriteIni(Position(10, 20) + Settings("0", "9", "0"));
 
     ASSERT_TRUE(r.PressSystem());
     EXPECT_TRUE(r.DialogShown());
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdModeFree)));
-    EXPECT_EQ(UpDownPosition(r.Dialog(kIdUpDown)), 2);
-    EXPECT_EQ(Utf8(TextOf(r.Dialog(kIdPanel))), "2");
-    EXPECT_TRUE(IsChecked(r.Dialog(kIdTypeMB)));
+    EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgModeFree)));
+    EXPECT_EQ(UpDownPosition(r.Dialog(ControlId::udSec)), 2);
+    EXPECT_EQ(Utf8(TextOf(r.Dialog(ControlId::pnlSec))), "2");
+    EXPECT_TRUE(IsChecked(r.Dialog(ControlId::rgTypeMB)));
     EXPECT_EQ(r.p.FindTop(kBoxClass), nullptr);
 
     r.CloseAndExpectExit0();
@@ -252,20 +247,66 @@ TEST(Setup, ClosingTheProgramWithTheDialogOpenSavesThePosition) {
     ExpectIni(r.p, Position(77, 88));  // and nothing from the dialog
 }
 
+// Minimising takes the whole program off the screen, the open dialog too, and
+// restoring brings back both.
+TEST(Setup, MinimisingWithTheDialogShownTakesItAlongAndRestoreBringsItBack) {
+    Running r(Position(10, 20));
+    ASSERT_RUNNING(r);
+    HWND app = r.p.FindTop(kAppClass);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(r.PressSystem());
+    ASSERT_TRUE(r.DialogShown());
+
+    SendMessageW(r.meter, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // the meter's minimise box
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(app); }, 5000)) << "not minimised";
+    EXPECT_FALSE(IsWindowVisible(r.meter));
+    EXPECT_FALSE(r.DialogShown()) << "the dialog stayed on the screen";
+
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);  // the taskbar entry
+    ASSERT_TRUE(WaitUntil([&] { return !IsIconic(app); }, 5000)) << "not restored";
+    EXPECT_TRUE(IsWindowVisible(r.meter));
+    EXPECT_TRUE(r.DialogShown()) << "the dialog did not come back";
+    r.CloseAndExpectExit0();
+}
+
+// At exit the dialog goes first, the meter after it: the box of the meter's
+// failed save (a folder where the file would be) comes with the dialog gone.
+TEST(Setup, AtExitTheDialogIsGoneBeforeTheMeterSaves) {
+    Program p;
+    ASSERT_TRUE(CreateDirectoryW(p.IniPath().c_str(), nullptr));
+    p.Start();
+    HWND meter = p.WaitTop(kMeterClass, 10000, true);
+    ASSERT_NE(meter, nullptr) << "no visible meter window";
+    HWND setup = p.FindTop(kSetupClass);
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
+    ASSERT_TRUE(IsWindowVisible(setup));
+
+    PostMessageW(meter, WM_CLOSE, 0, 0);
+    HWND box = p.WaitTop(kBoxClass, 10000, true);
+    ASSERT_NE(box, nullptr) << "no error box for the failed save at exit";
+    EXPECT_FALSE(IsWindow(setup) && IsWindowVisible(setup))
+        << "the dialog is still on the screen under the meter's box";
+    PostClick(FindControl(box, IDOK));
+    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
+    EXPECT_EQ(p.ExitCode(), 0u);
+}
+
 // The error box runs a message loop of its own, and the meter's ticks go on
 // behind it; once it is dismissed the program works as before.
 TEST(Setup, TheMeterGoesOnRefreshingWhileTheErrorBoxOfAFailedSetIsOpen) {
     const std::string ini = Position(10, 20) + Settings("0", "1", "0");  // bytes, every second
     Running r(ini);
     ASSERT_RUNNING(r);
-    HWND phys = FindControl(r.meter, kIdPhys), virt = FindControl(r.meter, 3);
+    HWND phys = FindControl(r.meter, ControlId::pnlPhys),
+         virt = FindControl(r.meter, ControlId::pnlVirtual);
     ASSERT_TRUE(r.PressSystem());
     // Held open without sharing, the file cannot be read, so the set's first
     // write fails.
     HANDLE held =
         CreateFileW(r.p.IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    PostClick(r.Dialog(kIdSet));
+    PostClick(r.Dialog(ControlId::bbtnSet));
     HWND box = nullptr;
     const bool boxCame = WaitUntil([&] { return (box = r.p.FindTop(kBoxClass)) != nullptr; });
     if (!boxCame) CloseHandle(held);
@@ -300,8 +341,8 @@ TEST(Setup, TheMeterGoesOnRefreshingWhileTheErrorBoxOfAFailedSetIsOpen) {
     CloseHandle(held);
     EXPECT_TRUE(refreshed()) << "no refresh after the box";
     ExpectIni(r.p, ini);  // the failed set wrote nothing
-    ASSERT_TRUE(Click(r.Dialog(kIdModeFree)));
-    ASSERT_TRUE(Click(r.Dialog(kIdSet)));
+    ASSERT_TRUE(Click(r.Dialog(ControlId::rgModeFree)));
+    ASSERT_TRUE(Click(r.Dialog(ControlId::bbtnSet)));
     ExpectIni(r.p, Position(10, 20) + Settings("1", "1", "0"));
     EXPECT_EQ(Utf8(TextOf(r.meter)), u8"空き");
     r.CloseAndExpectExit0();
@@ -336,9 +377,9 @@ TEST(Setup, WithAnUnwritableFileASetStillAppliesAndEachFailedSaveIsToldOnce) {
             << "a second box for the failed " << what;
     };
 
-    ASSERT_TRUE(Click(FindControl(meter, kIdSystem)));
-    ASSERT_TRUE(Click(FindControl(setup, kIdModeFree)));
-    PostClick(FindControl(setup, kIdSet));
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
+    ASSERT_TRUE(Click(FindControl(setup, ControlId::rgModeFree)));
+    PostClick(FindControl(setup, ControlId::bbtnSet));
     oneBox("set");
     EXPECT_EQ(Utf8(TextOf(meter)), u8"空き") << "the meter did not follow the set";
 

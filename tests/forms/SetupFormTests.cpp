@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlIds.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
@@ -144,17 +145,17 @@ TEST_F(SetupForm, ControlsHaveTheirIdsTextsAndPlaces) {
     TfrmSetup& form = Dialog();
     form.CreateControls();
     const ControlCase cases[] = {
-        {10, L"Button", "表示データ", {8, 0, 185, 33}},
-        {11, L"Button", "使用メモリ", {16, 13, 99, 29}},
-        {12, L"Button", "空きメモリ", {99, 13, 182, 29}},
-        {30, UPDOWN_CLASSW, "", {130, 72, 163, 97}},
-        {31, L"TLabel", "更新間隔（秒）", {8, 80, 0, 0}},
-        {33, L"Button", "", {192, 8, 225, 33}},
-        {34, L"Button", "", {192, 40, 225, 65}},
-        {32, L"TPanel", "1", {96, 72, 129, 96}},
-        {20, L"Button", "表示タイプ", {8, 35, 185, 68}},
-        {21, L"Button", "Ｂｙｔｅ", {16, 48, 99, 64}},
-        {22, L"Button", "ＭＢ", {99, 48, 182, 64}},
+        {ControlId::rgMode, L"Button", "表示データ", {8, 0, 185, 33}},
+        {ControlId::rgModeUsed, L"Button", "使用メモリ", {16, 13, 99, 29}},
+        {ControlId::rgModeFree, L"Button", "空きメモリ", {99, 13, 182, 29}},
+        {ControlId::udSec, UPDOWN_CLASSW, "", {130, 72, 163, 97}},
+        {ControlId::Label1, L"TLabel", "更新間隔（秒）", {8, 80, 0, 0}},
+        {ControlId::bbtnSet, L"Button", "", {192, 8, 225, 33}},
+        {ControlId::bbtnReturn, L"Button", "", {192, 40, 225, 65}},
+        {ControlId::pnlSec, L"TPanel", "1", {96, 72, 129, 96}},
+        {ControlId::rgType, L"Button", "表示タイプ", {8, 35, 185, 68}},
+        {ControlId::rgTypeBytes, L"Button", "Ｂｙｔｅ", {16, 48, 99, 64}},
+        {ControlId::rgTypeMB, L"Button", "ＭＢ", {99, 48, 182, 64}},
     };
     const UINT dpi = form.Dpi();
     HWND previous = nullptr;
@@ -276,8 +277,10 @@ TEST_F(SetupForm, StartsWithTheDesignedValuesAndTheTypeGroupDisabled) {
     EXPECT_FALSE(Checked(form.rgMode.ItemHandle(1)));
     EXPECT_FALSE(Checked(form.rgType.ItemHandle(0)));
     EXPECT_TRUE(Checked(form.rgType.ItemHandle(1)));
-    for (int id : {10, 11, 12}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(form.Handle(), id))) << id;
-    for (int id : {20, 21, 22}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(form.Handle(), id))) << id;
+    for (int id : {ControlId::rgMode, ControlId::rgModeUsed, ControlId::rgModeFree})
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(form.Handle(), id))) << id;
+    for (int id : {ControlId::rgType, ControlId::rgTypeBytes, ControlId::rgTypeMB})
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(form.Handle(), id))) << id;
 
     HWND ud = form.udSec.Handle();
     INT low = 0, high = 0;

@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include "ControlIds.h"
 #include "driver.h"
 
 using namespace e2e;
 
 namespace {
-
-constexpr int kIdPhys = 2;
 
 struct Shown {
     HWND meter = nullptr;
@@ -50,7 +49,7 @@ Shown StartAndWait(Program& p, std::wstring* box = nullptr) {
             DismissBox(p, box);
             s.meter = p.FindTop(kMeterClass, true);
             if (s.meter) {
-                HWND phys = FindControl(s.meter, kIdPhys);
+                HWND phys = FindControl(s.meter, ControlId::pnlPhys);
                 s.phys = phys ? TextOf(phys) : L"";
             }
             return (s.meter && !s.phys.empty()) || !p.Running();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ControlIds.h"
 #include "driver.h"
 
 using namespace e2e;
@@ -12,9 +13,6 @@ using namespace e2e;
 namespace {
 
 std::wstring g_exe;  // the unpacked Komorebi.exe, from the command line
-
-constexpr int kIdPhys = 2;
-constexpr int kIdVirtual = 3;
 
 bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -70,7 +68,8 @@ TEST(Release, StartsFromItsFolderShowsFiguresAndKeepsItsSettingsBesideItself) {
     EXPECT_TRUE(WaitUntil([&] { return (meter = VisibleTop(pi.dwProcessId, kMeterClass)); }))
         << "no meter window";
     if (meter) {
-        HWND phys = FindControl(meter, kIdPhys), virt = FindControl(meter, kIdVirtual);
+        HWND phys = FindControl(meter, ControlId::pnlPhys),
+             virt = FindControl(meter, ControlId::pnlVirtual);
         EXPECT_TRUE(WaitUntil([&] { return IsFigure(TextOf(phys)) && IsFigure(TextOf(virt)); }))
             << "pnlPhys \"" << Utf8(TextOf(phys)) << "\", pnlVirtual \"" << Utf8(TextOf(virt))
             << '"';

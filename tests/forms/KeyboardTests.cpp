@@ -1,0 +1,146 @@
+// The forms by keyboard alone, each key going through the dialog manager as
+// the program's message loop hands it over.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "Fakes.h"
+#include "UMain.h"
+#include "USetup.h"
+
+namespace {
+
+// What the message loop does with one queued message: the dialog manager
+// first, for a form's windows, else the window's own procedure.
+void Deliver(MSG& msg) {
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && IsDialogMessageW(root, &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+void RunQueue() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) Deliver(msg);
+}
+
+// A key pressed and released on the window that has the focus, as the
+// keyboard queues it.
+void PressKey(UINT vk) {
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr) << "nothing has the focus";
+    const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    PostMessageW(focus, WM_KEYDOWN, vk, 1 | (scan << 16));
+    RunQueue();
+    PostMessageW(GetFocus(), WM_KEYUP, vk, 1 | (scan << 16) | (3u << 30));
+    RunQueue();
+}
+
+// The meter and its dialog, shown, with the settings in memory.
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSettingsPlatform(&settings);
+        ReportedErrors().clear();
+        settings.values = {{"モード", "0"}, {"間隔", "3"}, {"表示", "1"}};
+        meter_ = std::make_unique<TfrmMain>(TestApplication());
+        frmMain = meter_.get();
+        SetMeterDisplay(frmMain);
+        setup_ = std::make_unique<TfrmSetup>(TestApplication());
+        frmSetup = setup_.get();
+        meter_->Show();
+        RunQueue();
+    }
+    void TearDown() override {
+        frmSetup = nullptr;
+        setup_.reset();
+        SetMeterDisplay(nullptr);
+        frmMain = nullptr;
+        meter_.reset();
+        SetSettingsPlatform(nullptr);
+    }
+
+    TfrmSetup& ShowDialog() {
+        setup_->Show();
+        RunQueue();
+        settings.log.clear();
+        return *setup_;
+    }
+
+    long Writes() const {
+        return static_cast<long>(std::count_if(settings.log.begin(), settings.log.end(),
+                                               [](const std::string& s) { return s[0] == 'w'; }));
+    }
+
+    FakeSettings settings;
+    std::unique_ptr<TfrmMain> meter_;
+    std::unique_ptr<TfrmSetup> setup_;
+};
+
+struct KeyCase {
+    const char* name;
+    // Puts the focus somewhere in the dialog.
+    void (*focus)(TfrmSetup&);
+    UINT key;
+    long writes;       // settings written
+    bool dialogShown;  // afterwards
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+void FocusSetBySetFocus(TfrmSetup& f) { SetFocus(f.bbtnSet.Handle()); }
+void FocusReturnBySetFocus(TfrmSetup& f) { SetFocus(f.bbtnReturn.Handle()); }
+void FocusSetByClick(TfrmSetup& f) {
+    // A press and release of the mouse that moves off the button before the
+    // release: the focus stays, nothing is clicked.
+    SendMessageW(f.bbtnSet.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageW(f.bbtnSet.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+}
+void FocusSetByTab(TfrmSetup& f) {
+    SetFocus(f.rgMode.ItemHandle(0));
+    PressKey(VK_TAB);
+}
+void FocusModeItem(TfrmSetup& f) { SetFocus(f.rgMode.ItemHandle(0)); }
+
+const KeyCase kDialogKeys[] = {
+    {"EnterOnSetFocusedBySetFocus", FocusSetBySetFocus, VK_RETURN, 3, true},
+    {"EnterOnSetFocusedByAClick", FocusSetByClick, VK_RETURN, 3, true},
+    {"EnterOnSetFocusedByTab", FocusSetByTab, VK_RETURN, 3, true},
+    {"SpaceOnSet", FocusSetBySetFocus, VK_SPACE, 3, true},
+    {"EnterOnReturnFocusedBySetFocus", FocusReturnBySetFocus, VK_RETURN, 0, false},
+    {"SpaceOnReturn", FocusReturnBySetFocus, VK_SPACE, 0, false},
+    {"EnterOnARadioItemPressesNothing", FocusModeItem, VK_RETURN, 0, true},
+    {"EscClosesTheDialog", FocusSetBySetFocus, VK_ESCAPE, 0, false},
+};
+
+class DialogKey : public Keyboard, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DialogKey, DoesWhatTheFocusedControlSays) {
+    const KeyCase& c = GetParam();
+    TfrmSetup& form = ShowDialog();
+    c.focus(form);
+    RunQueue();
+    settings.log.clear();
+    PressKey(c.key);
+    EXPECT_EQ(Writes(), c.writes);
+    EXPECT_EQ(form.Visible(), c.dialogShown);
+    EXPECT_TRUE(meter_->Visible());
+    form.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DialogKey, ::testing::ValuesIn(kDialogKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The meter's one button, given the focus as the meter does when it is
+// activated again.
+TEST_F(Keyboard, EnterOnTheMetersFocusedButtonOpensTheDialog) {
+    SetFocus(meter_->bbtnSystem.Handle());
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(setup_->Visible());
+    setup_->Hide();
+}
+
+}  // namespace
