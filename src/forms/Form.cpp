@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/Accessible.h"
 #include "forms/Application.h"
 #include "forms/Control.h"
 #include "forms/Dpi.h"
@@ -27,6 +28,7 @@ TForm::TForm(const TFormSpec& design)
     RegisterWindowClass(design.className, ClassBrush(design.color), design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, Application.Handle(), nullptr);
+    MakeAccessible(Handle(), {ROLE_SYSTEM_WINDOW, L""});  // named by its caption
     dpi_ = DpiForWindow(Handle());
     font_.Create(design.font, dpi_);
     Resize();
@@ -258,7 +260,11 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS: FocusControl(); return 0;
         case DM_GETDEFID: return DefaultButton();
         case WM_DPICHANGED:
-            ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            // Another program can send any number; one no screen has would
+            // shrink the form to nothing or beyond what a window can be.
+            if (IsScreenDpi(HIWORD(wParam))) {
+                ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            }
             return 0;
         case WM_SETCURSOR: hints_.PointerOver(); break;
         default: break;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "forms/Accessible.h"
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
 
@@ -16,6 +17,7 @@ void TRadioGroup::MakeWindows() {
     const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
     CreateOwnWindow(0, WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
     SendMessageW(Handle(), WM_SETFONT, font, FALSE);
+    MakeAccessible(Handle(), {ROLE_SYSTEM_GROUPING, L""});
     for (int i = 0; i < spec_.itemCount; ++i) {
         // The first item opens the group that the dialog manager's arrow keys
         // and the auto radio buttons stay within; the next control opens the
@@ -24,6 +26,7 @@ void TRadioGroup::MakeWindows() {
                                           BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
                                           spec_.id + 1 + i, ItemBounds(i)));
         SendMessageW(items_.back().get(), WM_SETFONT, font, FALSE);
+        MakeAccessible(items_.back().get(), {ROLE_SYSTEM_RADIOBUTTON, L""});
     }
     if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
     UpdateTabStop();

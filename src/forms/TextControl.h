@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "forms/Accessible.h"
 #include "forms/Control.h"
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -37,7 +38,7 @@ public:
 
 protected:
     TTextControl(TForm& owner, int id, const TBounds& bounds, const char* caption,
-                 const TTextLook& look);
+                 const TTextLook& look, TAccessibility accessibility);
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -48,6 +49,7 @@ private:
     void Draw(HDC dc);
 
     TTextLook look_;
+    TAccessibility accessibility_;
     TFont font_;
     std::string caption_;
     std::wstring text_;  // the caption as drawn

@@ -63,5 +63,9 @@ struct TWindowDestroyer {
 };
 using TOwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, TWindowDestroyer>;
 
+// A message whose lParam should point to something but is 0, as any
+// program can send it: no window of ours handles it.
+bool LacksItsPointer(UINT msg, LPARAM lParam) noexcept;
+
 // The module that holds our resources.
 HINSTANCE ModuleInstance();
