@@ -1,37 +1,27 @@
 # komorebi_check_layer(<layer> FILES <glob>... ALLOW <allowed>...)
 #
-# Refuses, when the project is configured, a quoted #include in the layer's
-# files that names none of the allowed: a folder ending in "/" ("platform/")
-# or one header of the layer itself ("settings.h"). So an include that
-# reaches upwards (forms code including an app header) stops the build. The
-# files are read again whenever one of them changes; system headers (<...>)
-# are not looked at.
+# Refuses, as a step of the build before the layer's library is compiled, a
+# quoted #include in the layer's files that names none of the allowed: a
+# folder ending in "/" ("platform/") or one header of the layer itself
+# ("settings.h"). So an include that reaches upwards (forms code including an
+# app header) stops the build. The check runs again whenever one of the files
+# changes; a file added to the layer is found by the glob at the next build.
+# System headers (<...>) are not looked at.
 function(komorebi_check_layer layer)
   cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "FILES;ALLOW")
   list(TRANSFORM _arg_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   file(GLOB _files CONFIGURE_DEPENDS ${_arg_FILES})
-  foreach(_file IN LISTS _files)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
-    file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(_line IN LISTS _includes)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" _included "${_line}")
-      set(_ok FALSE)
-      foreach(_allowed IN LISTS _arg_ALLOW)
-        if(_allowed MATCHES "/$")
-          string(FIND "${_included}" "${_allowed}" _at)
-          if(_at EQUAL 0)
-            set(_ok TRUE)
-          endif()
-        elseif(_included STREQUAL _allowed)
-          set(_ok TRUE)
-        endif()
-      endforeach()
-      if(NOT _ok)
-        file(RELATIVE_PATH _shown ${PROJECT_SOURCE_DIR} ${_file})
-        list(JOIN _arg_ALLOW ", " _allowed_text)
-        message(FATAL_ERROR
-          "${_shown} includes \"${_included}\": ${layer} may include only ${_allowed_text}")
-      endif()
-    endforeach()
-  endforeach()
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${layer}.layer-checked)
+  # Lists go to the script joined by "|": a ";" would split the argument.
+  list(JOIN _files "|" _files_arg)
+  list(JOIN _arg_ALLOW "|" _allow_arg)
+  add_custom_command(
+    OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -DLAYER=${layer} "-DFILES=${_files_arg}" "-DALLOW=${_allow_arg}"
+            -DROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${_stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayer.cmake
+    DEPENDS ${_files} ${PROJECT_SOURCE_DIR}/cmake/CheckLayer.cmake
+    COMMENT "Checking the includes of ${layer}"
+    VERBATIM)
+  add_custom_target(${layer}_layer_check DEPENDS ${_stamp})
+  add_dependencies(${layer} ${layer}_layer_check)
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "ControlIds.h"
 #include "UMain.h"
+#include "forms/ErrorBox.h"
 #include "platform/Exception.h"
 #include "Usub.h"
 #include "resource.h"
@@ -153,8 +154,15 @@ void TfrmSetup::bbtnSetClick(TObject*) {
     // The meter's own rule for seconds, so a set and a start agree; with the
     // up-down held to 1..60 it gives 1 to 60 s. The same interval keeps the
     // running schedule, a new one restarts it from now. A refused timer ends
-    // the set here, and its error is the one told.
-    frmMain->Timer.SetInterval(MeterTimerInterval(udSec.Position()));
+    // the set here; when the write failed too, both are told, the timer's
+    // first, so the user also learns that the settings were not stored.
+    try {
+        frmMain->Timer.SetInterval(MeterTimerInterval(udSec.Position()));
+    } catch (const Exception& refused) {
+        if (!unsaved.Failed()) throw;
+        ReportError(refused);
+        unsaved.Raise();
+    }
     // An index of -1 (no item selected) is passed on as it is: the meter then
     // shows an empty caption and zero figures, or keeps its figures for type
     // -1, until a set with a selected item.

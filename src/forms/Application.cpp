@@ -30,7 +30,7 @@ void TApplication::Initialize(const std::string& title, int iconId) {
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
-    RegisterWindowClass(L"TApplication", nullptr, iconId);
+    RegisterWindowClass(L"TApplication", clNone, iconId);
     // A popup without size in the middle of the screen: never seen itself,
     // but its taskbar entry is the program's only one.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;

@@ -20,17 +20,11 @@ TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& design)
 void TBitBtn::MakeWindows() {
     // No WM_SETFONT: the button shows no text, and a font it was given
     // would be realised at its first paint only to draw nothing.
-    CreateOwnWindow(0, WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
+    button_ = CreateOwnWindow(WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
     // With no text, the hint is all a screen reader can say of it.
     MakeAccessible(Handle(), {ROLE_SYSTEM_PUSHBUTTON, Widen(spec_.hint ? spec_.hint : "")});
     LoadGlyphs(Owner().Dpi());
     SetHint(spec_.hint);
-}
-
-TBitBtn::~TBitBtn() {
-    // The button must be gone before the pictures it draws.
-    DestroyControl();
-    if (glyphs_) ImageList_Destroy(glyphs_);
 }
 
 void TBitBtn::Command(WORD code, HWND) {
@@ -47,27 +41,27 @@ void TBitBtn::LoadGlyphs(UINT dpi) {
     const int factor = static_cast<int>((dpi + kDesignDpi / 2) / kDesignDpi);
     const int size = kGlyphSize * (factor > 0 ? factor : 1);
     auto load = [size](int id) {
-        return static_cast<HBITMAP>(
-            LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, size, size, 0));
+        return UniqueBitmap(static_cast<HBITMAP>(
+            LoadImageW(ModuleInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, size, size, 0)));
     };
-    HBITMAP normal = load(spec_.glyphId);
-    HBITMAP gray = load(spec_.grayGlyphId);
-    HIMAGELIST list = normal ? ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 6, 0) : nullptr;
+    const UniqueBitmap normal = load(spec_.glyphId);
+    const UniqueBitmap gray = load(spec_.grayGlyphId);
+    UniqueImageList list(normal ? ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 6, 0)
+                                : nullptr);
     if (list) {
         // One picture per button state (normal, hot, pressed, disabled,
         // defaulted, stylus hot); only the disabled one differs. Masking
         // turns the olive of the bitmap black, so each bitmap is masked
         // once and the other states are copies within the list.
-        ImageList_AddMasked(list, normal, kGlyphTransparent);
-        const int disabled = gray ? ImageList_AddMasked(list, gray, kGlyphTransparent) : -1;
-        ImageList_SetImageCount(list, 6);
-        ImageList_Copy(list, 3, list, disabled >= 0 ? disabled : 0, ILCF_MOVE);
-        for (int state : {1, 2, 4, 5}) ImageList_Copy(list, state, list, 0, ILCF_MOVE);
-        BUTTON_IMAGELIST info{list, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+        HIMAGELIST l = list.get();
+        ImageList_AddMasked(l, normal.get(), kGlyphTransparent);
+        const int disabled = gray ? ImageList_AddMasked(l, gray.get(), kGlyphTransparent) : -1;
+        ImageList_SetImageCount(l, 6);
+        ImageList_Copy(l, 3, l, disabled >= 0 ? disabled : 0, ILCF_MOVE);
+        for (int state : {1, 2, 4, 5}) ImageList_Copy(l, state, l, 0, ILCF_MOVE);
+        BUTTON_IMAGELIST info{l, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
         SendMessageW(Handle(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&info));
-        if (glyphs_) ImageList_Destroy(glyphs_);
-        glyphs_ = list;
+        // The button now draws the new list: the old one can go.
+        glyphs_ = std::move(list);
     }
-    if (normal) DeleteObject(normal);
-    if (gray) DeleteObject(gray);
 }

@@ -17,8 +17,8 @@ struct TBitBtnSpec {
 class TBitBtn : public TControl {
 public:
     TBitBtn(TForm& owner, const TBitBtnSpec& design);
-    ~TBitBtn() override;
 
+    HWND Handle() const override { return button_.get(); }
     TNotifyEvent OnClick;
 
     void Command(WORD code, HWND source) override;
@@ -29,5 +29,6 @@ private:
     void LoadGlyphs(UINT dpi);
 
     TBitBtnSpec spec_;
-    HIMAGELIST glyphs_ = nullptr;
+    UniqueImageList glyphs_;
+    UniqueWindow button_;  // last: it goes before the pictures it draws
 };

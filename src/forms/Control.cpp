@@ -13,24 +13,17 @@ void TControl::MakeWindowsIfDue() {
     if (owner_.ControlsCreated()) MakeWindows();
 }
 
-TControl::~TControl() { DestroyControl(); }
+TControl::~TControl() { owner_.RemoveControl(this); }
 
-void TControl::DestroyControl() noexcept {
-    owner_.RemoveControl(this);
-    DestroyHandle();
+UniqueWindow TControl::CreateOwnWindow(const wchar_t* className, const std::wstring& text,
+                                       DWORD style) const {
+    return CreateItemWindow(className, text, style, id_, bounds_);
 }
 
-void TControl::CreateOwnWindow(DWORD exStyle, const wchar_t* className, const std::wstring& text,
-                               DWORD style) {
-    const TBounds b = ScaleBounds(bounds_, owner_.Dpi());
-    CreateHandle(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, b.left, b.top, b.width,
-                 b.height, owner_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)));
-}
-
-TOwnedWindow TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text,
-                                        DWORD style, int id, const TBounds& bounds) {
+UniqueWindow TControl::CreateItemWindow(const wchar_t* className, const std::wstring& text,
+                                        DWORD style, int id, const TBounds& bounds) const {
     const TBounds b = ScaleBounds(bounds, owner_.Dpi());
-    TOwnedWindow item(CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+    UniqueWindow item(CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style,
                                       b.left, b.top, b.width, b.height, owner_.Handle(),
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                       ModuleInstance(), nullptr));

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "forms/Graphics.h"
+#include "platform/win/Handles.h"
 
 constexpr UINT kDesignDpi = 96;
 

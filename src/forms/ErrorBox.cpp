@@ -18,11 +18,18 @@ struct DisabledWindows {
     std::vector<HWND> windows;
 };
 
-BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM param) {
+// Called by user32, so nothing may leave it: a window is noted before it is
+// disabled, and without room to note it the enumeration stops, leaving it
+// and the rest enabled rather than disabled for good.
+BOOL CALLBACK DisableWindow(HWND hwnd, LPARAM param) noexcept {
     auto* state = reinterpret_cast<DisabledWindows*>(param);
     if (hwnd != state->keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        try {
+            state->windows.push_back(hwnd);
+        } catch (...) {
+            return FALSE;
+        }
         EnableWindow(hwnd, FALSE);
-        state->windows.push_back(hwnd);
     }
     return TRUE;
 }

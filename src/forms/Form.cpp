@@ -1,22 +1,13 @@
 #include "forms/Form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/Accessible.h"
 #include "forms/Application.h"
 #include "forms/Control.h"
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
-
-namespace {
-
-HBRUSH ClassBrush(TColor color) {
-    if (color & kSystemColor)
-        return reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((color & 0xFF) + 1));
-    return CreateSolidBrush(color);  // one per class, kept for the run
-}
-
-}  // namespace
 
 int CenteredEdge(int screen, int size) {
     const int edge = (screen - size) / 2;  // C++ division truncates towards zero
@@ -25,21 +16,19 @@ int CenteredEdge(int screen, int size) {
 
 TForm::TForm(const TFormSpec& design)
     : spec_(design), controlsCreated_(!design.controlsAtFirstShow) {
-    RegisterWindowClass(design.className, ClassBrush(design.color), design.iconId);
+    RegisterWindowClass(design.className, design.color, design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, Application.Handle(), nullptr);
     MakeAccessible(Handle(), {ROLE_SYSTEM_WINDOW, L""});  // named by its caption
     dpi_ = DpiForWindow(Handle());
-    font_.Create(design.font, dpi_);
+    font_ = MakeFont(design.font, dpi_);
     Resize();
     Application.AddForm(this);
 }
 
-TForm::~TForm() {
-    Application.RemoveForm(this);
-    // The tooltip window is owned by the form and goes with it.
-    DestroyHandle();
-}
+// Forgotten by the application before its window goes, with the tooltip
+// window that it owns.
+TForm::~TForm() { Application.RemoveForm(this); }
 
 int32_t TForm::Left() const {
     RECT r{};
@@ -157,7 +146,11 @@ void TForm::Resize() {
 
 void TForm::ApplyDpi(UINT dpi, const RECT* suggested) {
     dpi_ = dpi;
-    font_.Create(spec_.font, dpi_);
+    // The old font goes at the end, once every control has the new one: the
+    // radio groups hold it until then. A font the system refuses keeps the
+    // old one rather than none.
+    UniqueFont old;
+    if (UniqueFont font = MakeFont(spec_.font, dpi_)) old = std::exchange(font_, std::move(font));
     // The window goes where Windows suggests: keeping the old top-left while
     // it grows could push it back across the monitor's edge and set off
     // another change. Where the frame does not scale with the DPI

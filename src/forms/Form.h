@@ -69,7 +69,7 @@ public:
     void Close();
 
     UINT Dpi() const { return dpi_; }
-    HFONT FontHandle() const { return font_.Handle(); }
+    HFONT FontHandle() const { return font_.get(); }
     const TFontSpec& FontSpec() const { return spec_.font; }
     TColor Color() const { return spec_.color; }
 
@@ -101,7 +101,7 @@ private:
 
     TFormSpec spec_;
     UINT dpi_ = 96;
-    TFont font_;
+    UniqueFont font_;
     std::string caption_;
     bool visible_ = false;
     bool shownBefore_ = false;

@@ -11,11 +11,7 @@ COLORREF ColorToRGB(TColor color) {
     return color;
 }
 
-TFont::~TFont() {
-    if (handle_) DeleteObject(handle_);
-}
-
-void TFont::Create(const TFontSpec& design, UINT dpi) {
+UniqueFont MakeFont(const TFontSpec& design, UINT dpi) {
     LOGFONTW lf{};
     lf.lfHeight = -ScaleForDpi(design.height, dpi);  // negative: character height
     lf.lfWeight = design.bold ? FW_BOLD : FW_NORMAL;
@@ -26,8 +22,5 @@ void TFont::Create(const TFontSpec& design, UINT dpi) {
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     const std::wstring face = Widen(design.face);
     face.copy(lf.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
-    HFONT font = CreateFontIndirectW(&lf);
-    if (!font) return;  // keep the old one rather than none
-    if (handle_) DeleteObject(handle_);
-    handle_ = font;
+    return UniqueFont(CreateFontIndirectW(&lf));
 }

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/win/Handles.h"
+
 // A colour: an RGB value, or a system colour (the flag plus its index).
 using TColor = DWORD;
 constexpr TColor kSystemColor = 0xFF000000;
@@ -11,6 +13,8 @@ constexpr TColor clBlack = RGB(0, 0, 0);
 constexpr TColor clNavy = RGB(0, 0, 128);
 constexpr TColor clBtnFace = kSystemColor | COLOR_BTNFACE;
 constexpr TColor clWindowText = kSystemColor | COLOR_WINDOWTEXT;
+// No colour at all: what has it paints itself.
+constexpr TColor clNone = 0x1FFFFFFF;
 
 COLORREF ColorToRGB(TColor color);
 
@@ -27,16 +31,5 @@ struct TFontSpec {
     bool bold;
 };
 
-class TFont {
-public:
-    TFont() = default;
-    TFont(const TFont&) = delete;
-    TFont& operator=(const TFont&) = delete;
-    ~TFont();
-    // Builds the font for dpi, replacing the one held.
-    void Create(const TFontSpec& design, UINT dpi);
-    HFONT Handle() const { return handle_; }
-
-private:
-    HFONT handle_ = nullptr;
-};
+// The font for dpi; none if the system refuses it.
+UniqueFont MakeFont(const TFontSpec& design, UINT dpi);

@@ -14,29 +14,28 @@ TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& design)
 }
 
 void TRadioGroup::MakeWindows() {
+    // Made aside and taken on only when all are made: a window refused
+    // takes those made before it along, and the group is not made at all.
     const WPARAM font = reinterpret_cast<WPARAM>(Owner().FontHandle());
-    CreateOwnWindow(0, WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
-    SendMessageW(Handle(), WM_SETFONT, font, FALSE);
-    MakeAccessible(Handle(), {ROLE_SYSTEM_GROUPING, L""});
+    UniqueWindow frame = CreateOwnWindow(WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
+    SendMessageW(frame.get(), WM_SETFONT, font, FALSE);
+    std::vector<UniqueWindow> items;
+    MakeAccessible(frame.get(), {ROLE_SYSTEM_GROUPING, L""});
     for (int i = 0; i < spec_.itemCount; ++i) {
         // The first item opens the group that the dialog manager's arrow keys
         // and the auto radio buttons stay within; the next control opens the
         // next group.
-        items_.push_back(CreateItemWindow(WC_BUTTONW, Widen(spec_.items[i]),
-                                          BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
-                                          spec_.id + 1 + i, ItemBounds(i)));
-        SendMessageW(items_.back().get(), WM_SETFONT, font, FALSE);
-        MakeAccessible(items_.back().get(), {ROLE_SYSTEM_RADIOBUTTON, L""});
+        items.push_back(CreateItemWindow(WC_BUTTONW, Widen(spec_.items[i]),
+                                         BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
+                                         spec_.id + 1 + i, ItemBounds(i)));
+        SendMessageW(items.back().get(), WM_SETFONT, font, FALSE);
+        MakeAccessible(items.back().get(), {ROLE_SYSTEM_RADIOBUTTON, L""});
     }
+    items_ = std::move(items);
+    frame_ = std::move(frame);
     if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
     UpdateTabStop();
     if (!enabled_) SetEnabled(false);  // made enabled
-}
-
-TRadioGroup::~TRadioGroup() {
-    // Forgotten by the form before any of its windows goes.
-    DestroyControl();
-    items_.clear();
 }
 
 int TRadioGroup::IndexOf(HWND item) const {
@@ -88,7 +87,7 @@ void TRadioGroup::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!Handle()) return;  // made so
     EnableWindow(Handle(), enabled);
-    for (const TOwnedWindow& item : items_) EnableWindow(item.get(), enabled);
+    for (const UniqueWindow& item : items_) EnableWindow(item.get(), enabled);
 }
 
 void TRadioGroup::Command(WORD code, HWND source) {

@@ -25,8 +25,9 @@ struct TRadioGroupSpec {
 class TRadioGroup : public TControl {
 public:
     TRadioGroup(TForm& owner, const TRadioGroupSpec& design);
-    ~TRadioGroup() override;
 
+    // The frame.
+    HWND Handle() const override { return frame_.get(); }
     // -1: no item selected.
     int32_t ItemIndex() const { return itemIndex_; }
     // Below -1 gives -1, the item count or more gives the last item; the
@@ -56,7 +57,8 @@ private:
     void UpdateTabStop();
 
     TRadioGroupSpec spec_;
-    std::vector<TOwnedWindow> items_;
     int32_t itemIndex_ = -1;
     bool enabled_ = true;
+    std::vector<UniqueWindow> items_;
+    UniqueWindow frame_;
 };

@@ -11,11 +11,19 @@ TTextControl::TTextControl(TForm& owner, int id, const TBounds& bounds, const ch
       caption_(caption ? caption : "") {}
 
 void TTextControl::MakeWindows() {
-    RegisterWindowClass(look_.className, nullptr);
-    font_.Create(look_.font, Owner().Dpi());
-    CreateOwnWindow(0, look_.className, Widen(caption_), look_.style);
+    font_ = MakeFont(look_.font, Owner().Dpi());
+    surface_.Create(Widen(caption_));
     MakeAccessible(Handle(), accessibility_);
     if (look_.autoSize) AutoSize(Owner().Dpi());
+}
+
+void TTextControl::Surface::Create(const std::wstring& text) {
+    const TTextLook& look = control_.look_;
+    RegisterWindowClass(look.className);
+    const TBounds b = ScaleBounds(control_.Bounds(), control_.Owner().Dpi());
+    CreateHandle(0, look.className, text, WS_CHILD | WS_VISIBLE | look.style, b.left, b.top,
+                 b.width, b.height, control_.Owner().Handle(),
+                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_.Id())));
 }
 
 void TTextControl::SetCaption(const std::string& caption) {
@@ -28,7 +36,8 @@ void TTextControl::SetCaption(const std::string& caption) {
 }
 
 void TTextControl::ApplyDpi(UINT dpi) {
-    font_.Create(look_.font, dpi);
+    // A font the system refuses keeps the old one rather than none.
+    if (UniqueFont font = MakeFont(look_.font, dpi)) font_ = std::move(font);
     if (look_.autoSize) {
         AutoSize(dpi);
     } else {
@@ -37,16 +46,16 @@ void TTextControl::ApplyDpi(UINT dpi) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-HFONT TTextControl::Font() const { return font_.Handle() ? font_.Handle() : Owner().FontHandle(); }
+HFONT TTextControl::Font() const { return font_ ? font_.get() : Owner().FontHandle(); }
 
 void TTextControl::AutoSize(UINT dpi) {
     RECT r{0, 0, 0, 0};
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, Font());
-    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r,
-              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
+    {
+        WindowDC dc(Handle());
+        SelectedObject font(dc.get(), Font());
+        DrawTextW(dc.get(), text_.c_str(), static_cast<int>(text_.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     PlaceWindow(Handle(), Bounds(), SIZE{r.right - r.left, r.bottom - r.top}, dpi);
 }
 
@@ -55,7 +64,7 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE:
         case WM_SETTEXT: {
             // Every change of the text, ours or another program's, comes here.
-            const LRESULT result = DefaultProc(msg, wParam, lParam);
+            const LRESULT result = surface_.Default(msg, wParam, lParam);
             const wchar_t* text = msg == WM_SETTEXT
                                       ? reinterpret_cast<const wchar_t*>(lParam)
                                       : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
@@ -76,9 +85,8 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             // left by an exposure still gets its WM_PAINT, which draws the same.
             if (msg == WM_SETTEXT && (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) &&
                 IsWindowVisible(Handle())) {
-                if (HDC dc = GetDC(Handle())) {
-                    Draw(dc);
-                    ReleaseDC(Handle(), dc);
+                if (WindowDC dc(Handle()); dc) {
+                    Draw(dc.get());
                     return result;
                 }
             }
@@ -87,8 +95,10 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ERASEBKGND: return 1;  // WM_PAINT fills everything
         case WM_PAINT: Paint(); return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.Handle());
-        default: return DefaultProc(msg, wParam, lParam);
+        // Drawn into a DC of the caller's, as the system's controls are.
+        case WM_PRINTCLIENT: Draw(reinterpret_cast<HDC>(wParam)); return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.get());
+        default: return surface_.Default(msg, wParam, lParam);
     }
 }
 
@@ -102,9 +112,7 @@ void TTextControl::Paint() {
 void TTextControl::Draw(HDC dc) {
     RECT r;
     GetClientRect(Handle(), &r);
-    HBRUSH fill = CreateSolidBrush(ColorToRGB(look_.color));
-    FillRect(dc, &r, fill);
-    DeleteObject(fill);
+    FillRect(dc, &r, UniqueBrush(CreateSolidBrush(ColorToRGB(look_.color))).get());
     if (look_.bevelLowered) {
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
         InflateRect(&r, -1, -1);
@@ -115,9 +123,8 @@ void TTextControl::Draw(HDC dc) {
         case TAlignment::taRightJustify: format |= DT_RIGHT; break;
         case TAlignment::taCenter: format |= DT_CENTER; break;
     }
-    HGDIOBJ oldFont = SelectObject(dc, Font());
+    SelectedObject font(dc, Font());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(look_.fontColor));
     DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r, format);
-    SelectObject(dc, oldFont);
 }

@@ -29,6 +29,7 @@ struct TTextLook {
 // right-aligned text that is too wide loses its left end.
 class TTextControl : public TControl {
 public:
+    HWND Handle() const override { return surface_.Handle(); }
     const std::string& Caption() const { return caption_; }
     // Repaints only when the text changes.
     void SetCaption(const std::string& caption);
@@ -39,9 +40,27 @@ public:
 protected:
     TTextControl(TForm& owner, int id, const TBounds& bounds, const char* caption,
                  const TTextLook& look, TAccessibility accessibility);
-    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The window, of a class of ours: its messages come to WndProc below.
+    class Surface final : public TWindow {
+    public:
+        explicit Surface(TTextControl& control) : control_(control) {}
+        void Create(const std::wstring& text);
+        LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+            return DefaultProc(msg, wParam, lParam);
+        }
+
+    protected:
+        LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+            return control_.WndProc(msg, wParam, lParam);
+        }
+
+    private:
+        TTextControl& control_;
+    };
+
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
     HFONT Font() const;
     void AutoSize(UINT dpi);
     void Paint();
@@ -50,7 +69,8 @@ private:
 
     TTextLook look_;
     TAccessibility accessibility_;
-    TFont font_;
+    UniqueFont font_;
     std::string caption_;
-    std::wstring text_;  // the caption as drawn
+    std::wstring text_;       // the caption as drawn
+    Surface surface_{*this};  // last: it goes before the font it draws with
 };

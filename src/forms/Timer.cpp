@@ -25,15 +25,10 @@ TimerSource& SystemTimerSource() {
 void SetTimerSource(TimerSource* source) { g_source = source; }
 
 TTimer::TTimer(uint32_t interval) {
-    RegisterWindowClass(L"TTimer", nullptr);
+    RegisterWindowClass(L"TTimer");
     CreateHandle(0, L"TTimer", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr);
     interval_ = interval;
     Arm();
-}
-
-TTimer::~TTimer() {
-    Disarm();
-    DestroyHandle();
 }
 
 void TTimer::SetInterval(uint32_t interval) {

@@ -21,8 +21,8 @@ void SetTimerSource(TimerSource* source);
 class TTimer : public TWindow {
 public:
     // Armed at once with interval (0: not armed).
+    // Its window takes the system's timer with it.
     explicit TTimer(uint32_t interval = 1000);
-    ~TTimer() override;
 
     TNotifyEvent OnTimer;
 

@@ -15,7 +15,7 @@ TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)
 
 void TUpDown::MakeWindows() {
     // No UDS_SETBUDDYINT or UDS_AUTOBUDDY: the form shows the number itself.
-    CreateOwnWindow(0, UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
+    window_ = CreateOwnWindow(UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
     MakeAccessible(Handle(), {ROLE_SYSTEM_SPINBUTTON, Widen(spec_.name ? spec_.name : ""),
                               TAccValue::Position});
     SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(spec_.min),

@@ -23,6 +23,8 @@ class TUpDown : public TControl {
 public:
     TUpDown(TForm& owner, const TUpDownSpec& design);
 
+    HWND Handle() const override { return window_.get(); }
+
     // Runs after each step by the user that changed the position; Position()
     // is the new one by then. A step at either end of the range runs nothing.
     TUDClickEvent OnClick;
@@ -42,4 +44,5 @@ private:
     // The position before the user's step; before the window is made, the
     // position itself.
     int16_t lastPosition_;
+    UniqueWindow window_;
 };

@@ -29,16 +29,22 @@ bool LacksItsPointer(UINT msg, LPARAM lParam) noexcept {
     }
 }
 
-TWindow::~TWindow() { DestroyHandle(); }
-
-void TWindow::RegisterWindowClass(const wchar_t* name, HBRUSH background, int iconId) {
+void TWindow::RegisterWindowClass(const wchar_t* name, TColor background, int iconId) {
     WNDCLASSEXW wc{};
     if (GetClassInfoExW(ModuleInstance(), name, &wc)) return;
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = StaticWndProc;
     wc.hInstance = ModuleInstance();
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = background;
+    // An RGB colour's brush is made only here, for the class being
+    // registered, and the class keeps it for the run.
+    UniqueBrush brush;
+    if (background != clNone && (background & kSystemColor)) {
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((background & 0xFF) + 1));
+    } else if (background != clNone) {
+        brush.reset(CreateSolidBrush(background));
+        wc.hbrBackground = brush.get();
+    }
     wc.lpszClassName = name;
     if (iconId) {
         // Shared: the application window and the meter carry the same
@@ -52,6 +58,7 @@ void TWindow::RegisterWindowClass(const wchar_t* name, HBRUSH background, int ic
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     }
     if (!RegisterClassExW(&wc)) throw EOutOfResources("ウィンドウクラスを登録できません");
+    brush.release();
 }
 
 void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text,
@@ -60,41 +67,35 @@ void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::w
     HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height,
                                 parent, menu, ModuleInstance(), this);
     if (!hwnd) throw EOutOfResources("ウィンドウを作成できません");
-    handle_ = hwnd;
+    // Our classes took it at WM_NCCREATE; the system's never reach us.
+    if (window_.get() != hwnd) window_.reset(hwnd);
 }
 
-void TWindow::DestroyHandle() noexcept {
-    HWND hwnd = handle_;
-    if (!hwnd) return;
-    handle_ = nullptr;
-    if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    }
-    DestroyWindow(hwnd);
-}
+void TWindow::DestroyHandle() noexcept { window_.reset(); }
 
 LRESULT TWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefaultProc(msg, wParam, lParam);
 }
 
 LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(handle_, msg, wParam, lParam);
+    return DefWindowProcW(Handle(), msg, wParam, lParam);
 }
 
-LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
+                                        LPARAM lParam) noexcept {
     if (LacksItsPointer(msg, lParam)) return 0;
     TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     // Only the window's own creation names its object; a later WM_NCCREATE
     // is another program's.
     if (msg == WM_NCCREATE && !self) {
         self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->handle_ = hwnd;
+        self->window_.reset(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->handle_ = nullptr;
+        self->window_.release();  // destroyed by the system, not by us
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     LRESULT result = 0;

@@ -10,7 +10,9 @@
 #include <type_traits>
 #include <string>
 
+#include "forms/Graphics.h"
 #include "forms/Guard.h"
+#include "platform/win/Handles.h"
 
 class TObject {
 public:
@@ -30,15 +32,16 @@ class TWindow : public TObject {
 public:
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
-    ~TWindow() override;
 
-    HWND Handle() const { return handle_; }
+    HWND Handle() const { return window_.get(); }
 
 protected:
     TWindow() = default;
 
-    // Registers one of our window classes once per process.
-    static void RegisterWindowClass(const wchar_t* name, HBRUSH background, int iconId = 0);
+    // Registers one of our window classes once per process, filled with
+    // background (clNone: the window paints everything itself).
+    static void RegisterWindowClass(const wchar_t* name, TColor background = clNone,
+                                    int iconId = 0);
 
     // Creates the window. For our classes `this` reaches the window procedure
     // at WM_NCCREATE; system classes (buttons, tooltips) get no procedure of
@@ -52,16 +55,12 @@ protected:
     LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
-    static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    HWND handle_ = nullptr;
+    // Called by user32: nothing leaves it, the object's handling runs under
+    // the guard.
+    static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
+                                          LPARAM lParam) noexcept;
+    UniqueWindow window_;
 };
-
-// A window of ours that has no object of its own (a radio group's items):
-// destroyed with its holder.
-struct TWindowDestroyer {
-    void operator()(HWND hwnd) const noexcept { DestroyWindow(hwnd); }
-};
-using TOwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, TWindowDestroyer>;
 
 // A message whose lParam should point to something but is 0, as any
 // program can send it: no window of ours handles it.

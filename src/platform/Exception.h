@@ -42,6 +42,7 @@ public:
             if (!failure_) failure_ = std::current_exception();
         }
     }
+    bool Failed() const { return failure_ != nullptr; }
     void Raise() {
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }

@@ -85,18 +85,28 @@ IconKind KindFromHandle(HICON icon) {
     return IconKind::Other;
 }
 
+// One of the probe's hook procedures, by its export name (undecorated, or
+// as an i686 __stdcall name of three arguments); nullptr: none.
+HOOKPROC ProbeProc(HMODULE dll, const char* name) {
+    auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+    if (proc) return proc;
+    const std::string decorated = "_" + std::string(name) + "@12";
+    return reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(dll, decorated.c_str())));
+}
+
+HMODULE LoadProbe() {
+    std::wstring path = Env(L"KOMOREBI_E2E_PROBE");
+    if (path.empty()) path = KOMOREBI_E2E_PROBE_DEFAULT;
+    return LoadLibraryW(Backslashed(path).c_str());
+}
+
 // Hooks the probe into the thread of target, posts the question until the
 // answer (a positive property value) is there, and unhooks. 0: no answer.
 INT_PTR AskProbe(HWND target, WPARAM question, const wchar_t* prop) {
-    std::wstring path = Env(L"KOMOREBI_E2E_PROBE");
-    if (path.empty()) path = KOMOREBI_E2E_PROBE_DEFAULT;
-    HMODULE dll = LoadLibraryW(Backslashed(path).c_str());
+    HMODULE dll = LoadProbe();
     if (!dll) return 0;
-    auto proc = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void*>(GetProcAddress(dll, "KomorebiE2EProbe")));
-    if (!proc)
-        proc = reinterpret_cast<HOOKPROC>(
-            reinterpret_cast<void*>(GetProcAddress(dll, "_KomorebiE2EProbe@12")));
+    HOOKPROC proc = ProbeProc(dll, "KomorebiE2EProbe");
     INT_PTR answer = 0;
     HHOOK hook = proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, dll,
                                           GetWindowThreadProcessId(target, nullptr))
@@ -367,7 +377,7 @@ std::vector<std::wstring> Program::FolderEntries() const {
     return names;
 }
 
-void Program::Start(int showCmd) {
+void Program::Start(int showCmd, const char* cbtProbe) {
     if (process_) throw std::logic_error("already started");
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -379,12 +389,24 @@ void Program::Start(int showCmd) {
     std::wstring exe = ExePath();
     std::wstring cmd = L"\"" + exe + L"\"";
     startedAt_ = GetTickCount64();
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder_.c_str(), &si, &pi))
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                        cbtProbe ? CREATE_SUSPENDED : 0, nullptr, folder_.c_str(), &si, &pi))
         throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
-    CloseHandle(pi.hThread);
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;
+    if (cbtProbe) {
+        // Hooked before the program's first instruction, so the hook sees
+        // every window it creates.
+        probe_ = LoadProbe();
+        HOOKPROC proc = probe_ ? ProbeProc(probe_, cbtProbe) : nullptr;
+        hook_ = proc ? SetWindowsHookExW(WH_CBT, proc, probe_, pi.dwThreadId) : nullptr;
+        ResumeThread(pi.hThread);
+        if (!hook_) {
+            CloseHandle(pi.hThread);
+            throw std::runtime_error(std::string("cannot hook the probe's ") + cbtProbe);
+        }
+    }
+    CloseHandle(pi.hThread);
 }
 
 bool Program::Running() const {
@@ -426,6 +448,10 @@ DWORD Program::ExitCode() const {
 }
 
 void Program::Kill() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (probe_) FreeLibrary(probe_);
+    hook_ = nullptr;
+    probe_ = nullptr;
     if (!process_) return;
     if (Running()) {
         TerminateProcess(process_, 1);

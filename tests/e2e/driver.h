@@ -96,7 +96,9 @@ public:
     std::vector<std::wstring> FolderEntries() const;  // names, sorted
 
     // showCmd < 0: no STARTF_USESHOWWINDOW, the plain start from a shell.
-    void Start(int showCmd = -1);
+    // cbtProbe names a CBT hook of the probe that watches the program's
+    // thread from its start.
+    void Start(int showCmd = -1, const char* cbtProbe = nullptr);
     DWORD Pid() const { return pid_; }
     // GetTickCount64() just before the process was created: no window of the
     // program, nor its timer, can be older.
@@ -118,6 +120,8 @@ private:
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
     ULONGLONG startedAt_ = 0;
+    HMODULE probe_ = nullptr;
+    HHOOK hook_ = nullptr;
 };
 
 }  // namespace e2e

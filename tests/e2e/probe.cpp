@@ -1,8 +1,9 @@
-// Hooked into the meter's UI thread by the test driver (WH_GETMESSAGE), so it
-// runs inside the meter's process. There a message box's icon handle can be
-// compared with the system's icons: the process's shared icon cache hands out
-// the very handle the box was given. The answer goes back as a window
-// property of the box, which another process can read.
+// Hooked into the meter's UI thread by the test driver, so it runs inside the
+// meter's process. As a message hook (WH_GETMESSAGE) it answers questions:
+// there a message box's icon handle can be compared with the system's icons,
+// since the process's shared icon cache hands out the very handle the box was
+// given. The answer goes back as a window property of the box, which another
+// process can read.
 #include <windows.h>
 
 namespace {
@@ -54,6 +55,19 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK KomorebiE2EProbe(int code, WPA
                 font && GetObjectW(font, sizeof lf, &lf) == sizeof lf ? 1 - lf.lfHeight : 1;
             SetPropW(m->hwnd, kFontProp, reinterpret_cast<HANDLE>(answer));
         }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// As a CBT hook from the program's start: the settings dialog's window cannot
+// be made, as when the system is out of window handles. That error escapes
+// start-up.
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    KomorebiE2ERefuseDialog(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+        wchar_t cls[16];
+        if (GetClassNameW(reinterpret_cast<HWND>(wp), cls, 16) && lstrcmpW(cls, L"TfrmSetup") == 0)
+            return 1;
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }

@@ -74,10 +74,8 @@ TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
     for (HWND target : targets) {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(target, m.msg, m.wParam, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-               GetDlgCtrlID(target), (int)sent, GetLastError());
-               ASSERT_TRUE(p.Running())
-                   << "ended by " << m.name << " to a " << Utf8(ClassOf(target)) << " of id "
-                   << GetDlgCtrlID(target);
+        ASSERT_TRUE(p.Running()) << "ended by " << m.name << " to a " << Utf8(ClassOf(target))
+                                 << " of id " << GetDlgCtrlID(target);
     }
 
     const SIZE meterClient = ClientSizeOf(meter), setupClient = ClientSizeOf(setup);

@@ -450,3 +450,34 @@ TEST(Meter, FolderWithAJapaneseNameKeepsItsSettings) {
     CloseAndExpectExit0(p, m.meter);
     ExpectIni(p, Position(55, 66));
 }
+
+// The dialog manager's Esc (IDCANCEL naming no control) closes dialogs; the
+// meter is the main window and no dialog, so it stays and the program runs on.
+TEST(Meter, EscClosesNothing) {
+    Program p;
+    p.WriteIni(Position(10, 20));
+    p.Start();
+    Meter m = FindMeter(p, true);
+    ASSERT_NE(m.meter, nullptr) << "no visible meter window";
+    ASSERT_TRUE(WaitCaption(m.meter));
+
+    SendMessageW(m.meter, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    EXPECT_FALSE(p.WaitExit(1000)) << "Esc ended the program";
+    EXPECT_TRUE(IsWindowVisible(m.meter)) << "Esc took the meter off the screen";
+    CloseAndExpectExit0(p, m.meter);
+    ExpectIni(p, Position(10, 20));
+}
+
+// A window that cannot be made at start-up (here the settings dialog's) is an
+// error that escapes start-up: it is told in the error box, and the program
+// still ends with 0.
+TEST(Meter, AStartUpErrorIsToldAndTheExitCodeIsStill0) {
+    Program p;
+    p.Start(-1, "KomorebiE2ERefuseDialog");
+    HWND box = p.WaitTop(kBoxClass, 10000, true);
+    ASSERT_NE(box, nullptr) << "no error box for the start-up error";
+    EXPECT_EQ(ReadMessageBox(box).icon, IconKind::Stop);
+    PostClick(FindControl(box, IDOK));
+    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end after the start-up error";
+    EXPECT_EQ(p.ExitCode(), 0u);
+}

@@ -247,6 +247,51 @@ TEST(Setup, ClosingTheProgramWithTheDialogOpenSavesThePosition) {
     ExpectIni(r.p, Position(77, 88));  // and nothing from the dialog
 }
 
+// Minimising takes the whole program off the screen, the open dialog too, and
+// restoring brings back both.
+TEST(Setup, MinimisingWithTheDialogShownTakesItAlongAndRestoreBringsItBack) {
+    Running r(Position(10, 20));
+    ASSERT_RUNNING(r);
+    HWND app = r.p.FindTop(kAppClass);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(r.PressSystem());
+    ASSERT_TRUE(r.DialogShown());
+
+    SendMessageW(r.meter, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // the meter's minimise box
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(app); }, 5000)) << "not minimised";
+    EXPECT_FALSE(IsWindowVisible(r.meter));
+    EXPECT_FALSE(r.DialogShown()) << "the dialog stayed on the screen";
+
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);  // the taskbar entry
+    ASSERT_TRUE(WaitUntil([&] { return !IsIconic(app); }, 5000)) << "not restored";
+    EXPECT_TRUE(IsWindowVisible(r.meter));
+    EXPECT_TRUE(r.DialogShown()) << "the dialog did not come back";
+    r.CloseAndExpectExit0();
+}
+
+// At exit the dialog goes first, the meter after it: the box of the meter's
+// failed save (a folder where the file would be) comes with the dialog gone.
+TEST(Setup, AtExitTheDialogIsGoneBeforeTheMeterSaves) {
+    Program p;
+    ASSERT_TRUE(CreateDirectoryW(p.IniPath().c_str(), nullptr));
+    p.Start();
+    HWND meter = p.WaitTop(kMeterClass, 10000, true);
+    ASSERT_NE(meter, nullptr) << "no visible meter window";
+    HWND setup = p.FindTop(kSetupClass);
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
+    ASSERT_TRUE(IsWindowVisible(setup));
+
+    PostMessageW(meter, WM_CLOSE, 0, 0);
+    HWND box = p.WaitTop(kBoxClass, 10000, true);
+    ASSERT_NE(box, nullptr) << "no error box for the failed save at exit";
+    EXPECT_FALSE(IsWindow(setup) && IsWindowVisible(setup))
+        << "the dialog is still on the screen under the meter's box";
+    PostClick(FindControl(box, IDOK));
+    ASSERT_TRUE(p.WaitExit(10000)) << "the program did not end";
+    EXPECT_EQ(p.ExitCode(), 0u);
+}
+
 // The error box runs a message loop of its own, and the meter's ticks go on
 // behind it; once it is dismissed the program works as before.
 TEST(Setup, TheMeterGoesOnRefreshingWhileTheErrorBoxOfAFailedSetIsOpen) {

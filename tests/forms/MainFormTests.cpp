@@ -140,6 +140,101 @@ TEST_F(MainForm, APanelsWindowTextIsWhatItShows) {
     EXPECT_EQ(form.Caption(), "使用");
 }
 
+// A panel's client area as it draws it into a bitmap of ours
+// (WM_PRINTCLIENT): per column, whether the text put any ink there, the
+// bevel's rows and columns left out; and the ink itself, column by column.
+struct Drawn {
+    int width = 0;                       // the client area's
+    std::vector<bool> inked;             // per column
+    std::vector<std::vector<DWORD>> at;  // per column, its inner rows' pixels
+    // The last inked column, or -1.
+    int LastInk() const {
+        for (int x = width - 1; x >= 0; --x)
+            if (inked[x]) return x;
+        return -1;
+    }
+};
+
+Drawn DrawnText(HWND panel) {
+    RECT client;
+    GetClientRect(panel, &client);
+    Drawn d;
+    d.width = client.right;
+    const int height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = d.width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    const DWORD fill = pixels[(height / 2) * d.width + 1];  // inside the bevel, left of any text
+    d.inked.assign(d.width, false);
+    d.at.assign(d.width, {});
+    for (int x = 1; x < d.width - 1; ++x) {
+        for (int y = 1; y < height - 1; ++y) {
+            const DWORD p = pixels[y * d.width + x];
+            d.at[x].push_back(p);
+            if (p != fill) d.inked[x] = true;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return d;
+}
+
+// The width of a text in a control's font.
+int TextWidth(HWND control, const wchar_t* text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// A figure is right-aligned against the bevel's inner edge; one wider than
+// the panel loses its left end, so its unit stays whole at the right.
+class PanelText : public MainForm, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PanelText, EndsAtTheBevelsInnerEdgeWithItsLastCharactersWhole) {
+    TfrmMain& form = Form();
+    HWND panel = form.pnlPhys.Handle();
+    form.pnlPhys.SetCaption("MB");
+    const Drawn unit = DrawnText(panel);
+    form.pnlPhys.SetCaption(GetParam());
+    const Drawn figure = DrawnText(panel);
+
+    const int innerRight = figure.width - 2;  // the bevel is the last column
+    ASSERT_GE(figure.LastInk(), 0) << "no text drawn";
+    // A glyph's ink may end a pixel before its advance does.
+    EXPECT_GE(figure.LastInk(), innerRight - 1) << "the text ends short of the inner edge";
+    const int unitWidth = TextWidth(panel, L"MB");
+    ASSERT_GT(unitWidth, 0);
+    // The columns where the unit's two characters stand, ink and paper.
+    auto unitColumns = [&](const Drawn& d) {
+        return std::vector(d.at.begin() + innerRight + 1 - unitWidth,
+                           d.at.begin() + innerRight + 1);
+    };
+    EXPECT_TRUE(unitColumns(figure) == unitColumns(unit))
+        << "the last " << unitWidth << " columns do not show the unit whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainForm, PanelText, ::testing::Values(kUsedPhysMB, "12345678901234.00MB"),
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("AFigure")
+                                                    : std::string("AFigureWiderThanThePanel");
+                         });
+
 int panelTextWrites = 0;
 WNDPROC panelProc = nullptr;
 LRESULT CALLBACK CountTextWrites(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

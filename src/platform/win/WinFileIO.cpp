@@ -6,42 +6,26 @@
 
 #include "platform/FileIO.h"
 #include "platform/ShiftJis.h"
+#include "platform/win/Handles.h"
 
 namespace fileio {
 namespace {
 
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() { Close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-    bool Close() {
-        const bool ok = !Valid() || CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-        return ok;
-    }
-
-private:
-    HANDLE h_;
-};
-
 bool WriteNew(const PathText& path, const std::string& content) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return false;
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     for (std::size_t done = 0; done < content.size();) {
         DWORD put = 0;
-        if (!WriteFile(file.Get(), content.data() + done, static_cast<DWORD>(content.size() - done),
+        if (!WriteFile(file.get(), content.data() + done, static_cast<DWORD>(content.size() - done),
                        &put, nullptr) ||
             put == 0) {
             return false;
         }
         done += put;
     }
-    return FlushFileBuffers(file.Get()) && file.Close();
+    // A failed close can be the write the system deferred.
+    return FlushFileBuffers(file.get()) && file.Close();
 }
 
 // Each writer has a temporary file of its own, named by its process id: two
@@ -53,12 +37,10 @@ PathText TempPath(const PathText& path, DWORD pid) {
 }
 
 bool ProcessRunning(DWORD pid) {
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    const UniqueProcess process(OpenProcess(SYNCHRONIZE, FALSE, pid));
     // Refused: it exists, under someone else's rights.
     if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 // A writer killed between writing its temporary file and putting it in place
@@ -70,8 +52,8 @@ void RemoveLeftovers(const PathText& path) {
     const PathText folder = slash == PathText::npos ? PathText() : path.substr(0, slash + 1);
     const PathText name = path.substr(folder.size());
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((path + L".*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    const UniqueFind search(FindFirstFileW((path + L".*.tmp").c_str(), &found));
+    if (!search) return;
     do {
         // Exactly name.<digits>.tmp; the pattern also matches others.
         const PathText entry = found.cFileName;
@@ -94,8 +76,7 @@ void RemoveLeftovers(const PathText& path) {
             continue;
         }
         DeleteFileW((folder + entry).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
 }
 
 // A file marked read-only, or a folder in its place, is refused for good:
@@ -131,21 +112,21 @@ bool PutInPlace(const PathText& temp, const PathText& path) {
 }  // namespace
 
 Read ReadAll(const PathText& path, std::string& content) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid()) {
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Read::Absent
                                                                               : Read::Failed;
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxFileSize) return Read::Failed;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxFileSize) return Read::Failed;
     content.resize(static_cast<std::size_t>(size.QuadPart));
     std::size_t done = 0;
     while (done < content.size()) {
         DWORD got = 0;
-        if (!ReadFile(file.Get(), &content[done], static_cast<DWORD>(content.size() - done), &got,
+        if (!ReadFile(file.get(), &content[done], static_cast<DWORD>(content.size() - done), &got,
                       nullptr)) {
             return Read::Failed;
         }

@@ -1,0 +1,154 @@
+// What the forms own and in which order they let it go: fonts across a DPI
+// change, a control whose windows are only partly made, and the errors of a
+// set that fails twice.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "UMain.h"
+#include "USetup.h"
+#include "forms/Guard.h"
+
+namespace {
+
+// The meter and the dialog as the program has them, on settings in memory.
+class Ownership : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSettingsPlatform(&settings);
+        ReportedErrors().clear();
+        DispMode = 0;
+        DispType = 0;
+        meter_ = std::make_unique<TfrmMain>();
+        frmMain = meter_.get();
+        SetMeterDisplay(frmMain);
+        dialog_ = std::make_unique<TfrmSetup>();
+        frmSetup = dialog_.get();
+    }
+    void TearDown() override {
+        frmSetup = nullptr;
+        dialog_.reset();
+        SetMeterDisplay(nullptr);
+        frmMain = nullptr;
+        meter_.reset();
+        SetSettingsPlatform(nullptr);
+    }
+
+    TfrmSetup& Dialog() { return *dialog_; }
+
+    FakeSettings settings;
+
+private:
+    std::unique_ptr<TfrmMain> meter_;
+    std::unique_ptr<TfrmSetup> dialog_;
+};
+
+// ---- A DPI change: each window's font is alive for as long as it holds it
+
+std::vector<HWND> watched;          // the windows whose font is checked
+std::vector<HWND> heldDeletedFont;  // those seen holding a deleted one
+bool checking = false;
+
+// Sees every message sent to a window of the thread before its procedure
+// does: the moment a window could draw with what it holds.
+LRESULT CALLBACK CheckHeldFont(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && !checking) {
+        for (HWND window : watched) {
+            if (window != sent->hwnd) continue;
+            checking = true;  // WM_GETFONT comes through here too
+            auto held = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+            checking = false;
+            if (held && GetObjectType(held) != OBJ_FONT) heldDeletedFont.push_back(window);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Ownership, ADpiChangeNeverLeavesAControlHoldingADeletedFont) {
+    TfrmSetup& form = Dialog();
+    form.CreateControls();
+    // The radio groups draw with the form's font, which a change makes anew.
+    watched.clear();
+    for (TRadioGroup* group : {&form.rgMode, &form.rgType}) {
+        watched.push_back(group->Handle());
+        for (int i = 0; i < group->ItemCount(); ++i) watched.push_back(group->ItemHandle(i));
+    }
+    heldDeletedFont.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CheckHeldFont, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    for (UINT dpi : {144u, 96u}) {
+        RECT suggested{};
+        GetWindowRect(form.Handle(), &suggested);
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+    }
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(heldDeletedFont.empty())
+        << heldDeletedFont.size() << " messages reached a window holding a deleted font";
+}
+
+// ---- A control is made whole or not at all
+
+INT_PTR refusedId = 0;  // the next window of this id is refused, once
+
+LRESULT CALLBACK RefuseWindowOnce(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && refusedId) {
+        const CREATESTRUCTW* cs = reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs;
+        if ((cs->style & WS_CHILD) && reinterpret_cast<INT_PTR>(cs->hMenu) == refusedId) {
+            refusedId = 0;
+            return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Ownership, ARadioGroupWhoseSecondItemIsRefusedIsMadeWholeAtTheNextShowing) {
+    settings.values = {{"モード", "1"}, {"間隔", "1"}, {"表示", "1"}};
+    TfrmSetup& form = Dialog();
+    refusedId = 12;  // rgMode's second item, 空きメモリ
+    HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseWindowOnce, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    Guard([&] { form.Show(); });
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(refusedId, 0) << "the item's window was never asked for";
+    EXPECT_EQ(ReportedErrors(), std::vector<std::string>{"ウィンドウを作成できません."});
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(IsWindowVisible(form.Handle()));
+
+    form.Show();
+    EXPECT_EQ(ReportedErrors().size(), 1u);
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(form.rgMode.ItemIndex(), 1);
+    for (int i = 0; i < form.rgMode.ItemCount(); ++i) {
+        ASSERT_NE(form.rgMode.ItemHandle(i), nullptr) << "item " << i;
+    }
+    EXPECT_EQ(SendMessageW(form.rgMode.ItemHandle(1), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(form.rgMode.ItemHandle(0), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    form.Hide();
+}
+
+// ---- A set that fails twice tells both
+
+TEST_F(Ownership, ASetWhoseTimerIsRefusedAndWriteFailedTellsBothTheTimersFirst) {
+    settings.values = {{"モード", "1"}, {"間隔", "5"}, {"表示", "1"}};
+    TfrmSetup& form = Dialog();
+    form.Show();
+    settings.failWrite = "*";
+    RecordTimers timers;
+    RecordTimers::refuse = true;
+    SendMessageW(form.bbtnSet.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(ReportedErrors(), (std::vector<std::string>{
+                                    "タイマーを取得できません.",
+                                    std::string(FakeSettings::kWriteError) + ".",
+                                }));
+    // The refused timer still ends the set before the mode is applied.
+    EXPECT_EQ(DispMode, 0);
+    form.Hide();
+}
+
+}  // namespace
