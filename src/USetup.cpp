@@ -50,6 +50,7 @@ const TUpDownSpec kudSec = {
     .min = 1,
     .max = 60,
     .position = 1,
+    .name = "更新間隔（秒）",
 };
 
 const TLabelSpec kLabel1 = {
@@ -86,6 +87,7 @@ const TPanelSpec kpnlSec = {
     .fontColor = clWindowText,
     .font = {.face = "ＭＳ Ｐゴシック", .height = 15, .bold = true},
     .hint = nullptr,  // no hint
+    .name = "更新間隔（秒）",
 };
 
 const char* const krgTypeItems[] = {"Ｂｙｔｅ", "ＭＢ"};

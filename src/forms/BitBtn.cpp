@@ -1,6 +1,8 @@
 #include "forms/BitBtn.h"
 
+#include "forms/Accessible.h"
 #include "forms/Dpi.h"
+#include "platform/ShiftJis.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ void TBitBtn::MakeWindows() {
     // No WM_SETFONT: the button shows no text, and a font it was given
     // would be realised at its first paint only to draw nothing.
     button_ = CreateOwnWindow(WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
+    // With no text, the hint is all a screen reader can say of it.
+    MakeAccessible(Handle(), {ROLE_SYSTEM_PUSHBUTTON, Widen(spec_.hint ? spec_.hint : "")});
     LoadGlyphs(Owner().Dpi());
     SetHint(spec_.hint);
 }

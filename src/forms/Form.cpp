@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "forms/Accessible.h"
 #include "forms/Dpi.h"
 #include "platform/Rules.h"
 #include "platform/ShiftJis.h"
@@ -12,6 +13,7 @@ TForm::TForm(TFormHost& application, const TFormSpec& design)
     RegisterWindowClass(design.className, design.color, design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, application_.FormOwner(), nullptr);
+    MakeAccessible(Handle(), {ROLE_SYSTEM_WINDOW, L""});  // named by its caption
     dpi_ = DpiForWindow(Handle());
     font_ = MakeFont(design.font, dpi_);
     Resize();
@@ -198,7 +200,11 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS: FocusControl(); return 0;
         case DM_GETDEFID: return DefaultButton();
         case WM_DPICHANGED:
-            ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            // Another program can send any number; one no screen has would
+            // shrink the form to nothing or beyond what a window can be.
+            if (IsScreenDpi(HIWORD(wParam))) {
+                ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            }
             return 0;
         case WM_SETCURSOR: hints_.PointerOver(); break;
         default: break;

@@ -11,6 +11,7 @@ TLabel::TLabel(TForm& owner, const TLabelSpec& design)
                        .autoSize = true,
                        .fontColor = design.fontColor,
                        .font = design.font,
-                   }) {
+                   },
+                   {ROLE_SYSTEM_STATICTEXT, L""}) {
     MakeWindowsIfDue();
 }

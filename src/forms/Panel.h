@@ -11,7 +11,8 @@ struct TPanelSpec {
     TColor color;
     TColor fontColor;
     TFontSpec font;
-    const char* hint;  // nullptr: none
+    const char* hint;            // nullptr: none
+    const char* name = nullptr;  // for screen readers; nullptr: the hint
 };
 
 // A filled rectangle with an optional bevel and one line of text.

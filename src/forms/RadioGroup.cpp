@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "forms/Accessible.h"
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
 
@@ -19,6 +20,7 @@ void TRadioGroup::MakeWindows() {
     UniqueWindow frame = CreateOwnWindow(WC_BUTTONW, Widen(spec_.caption), BS_GROUPBOX | WS_GROUP);
     SendMessageW(frame.get(), WM_SETFONT, font, FALSE);
     std::vector<UniqueWindow> items;
+    MakeAccessible(frame.get(), {ROLE_SYSTEM_GROUPING, L""});
     for (int i = 0; i < spec_.itemCount; ++i) {
         // The first item opens the group that the dialog manager's arrow keys
         // and the auto radio buttons stay within; the next control opens the
@@ -27,6 +29,7 @@ void TRadioGroup::MakeWindows() {
                                          BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
                                          spec_.id + 1 + i, ItemBounds(i)));
         SendMessageW(items.back().get(), WM_SETFONT, font, FALSE);
+        MakeAccessible(items.back().get(), {ROLE_SYSTEM_RADIOBUTTON, L""});
     }
     items_ = std::move(items);
     frame_ = std::move(frame);

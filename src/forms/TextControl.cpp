@@ -4,12 +4,16 @@
 #include "platform/ShiftJis.h"
 
 TTextControl::TTextControl(TForm& owner, int id, const TBounds& bounds, const char* caption,
-                           const TTextLook& look)
-    : TControl(owner, id, bounds), look_(look), caption_(caption ? caption : "") {}
+                           const TTextLook& look, TAccessibility accessibility)
+    : TControl(owner, id, bounds),
+      look_(look),
+      accessibility_(std::move(accessibility)),
+      caption_(caption ? caption : "") {}
 
 void TTextControl::MakeWindows() {
     font_ = MakeFont(look_.font, Owner().Dpi());
     surface_.Create(Widen(caption_));
+    MakeAccessible(Handle(), accessibility_);
     if (look_.autoSize) AutoSize(Owner().Dpi());
 }
 
@@ -64,8 +68,16 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             const wchar_t* text = msg == WM_SETTEXT
                                       ? reinterpret_cast<const wchar_t*>(lParam)
                                       : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
+            const bool changed = text_ != (text ? text : L"");
             text_ = text ? text : L"";
             caption_ = Narrow(text_);
+            // Screen readers follow a text that shows a value, and hear it
+            // only when it changes: the steady tick raises nothing.
+            if (msg == WM_SETTEXT && changed) {
+                NotifyWinEvent(accessibility_.value == TAccValue::Text ? EVENT_OBJECT_VALUECHANGE
+                                                                       : EVENT_OBJECT_NAMECHANGE,
+                               Handle(), OBJID_CLIENT, CHILDID_SELF);
+            }
             if (msg == WM_SETTEXT && look_.autoSize) AutoSize(Owner().Dpi());
             // Under Wine an invalidation and the WM_PAINT it brings are each a
             // round trip to the server; drawing the new text at once, as the

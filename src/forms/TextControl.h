@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "forms/Accessible.h"
 #include "forms/Control.h"
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -38,7 +39,7 @@ public:
 
 protected:
     TTextControl(TForm& owner, int id, const TBounds& bounds, const char* caption,
-                 const TTextLook& look);
+                 const TTextLook& look, TAccessibility accessibility);
 
 private:
     // The window, of a class of ours: its messages come to WndProc below.
@@ -67,6 +68,7 @@ private:
     void Draw(HDC dc);
 
     TTextLook look_;
+    TAccessibility accessibility_;
     UniqueFont font_;
     std::string caption_;
     std::wstring text_;       // the caption as drawn

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "forms/Accessible.h"
+#include "platform/ShiftJis.h"
+
 TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)
     : TControl(owner, design.id, design.bounds), spec_(design), lastPosition_(0) {
     SetPosition(design.position);
@@ -13,6 +16,8 @@ TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)
 void TUpDown::MakeWindows() {
     // No UDS_SETBUDDYINT or UDS_AUTOBUDDY: the form shows the number itself.
     window_ = CreateOwnWindow(UPDOWN_CLASSW, L"", UDS_HORZ | WS_GROUP);
+    MakeAccessible(Handle(), {ROLE_SYSTEM_SPINBUTTON, Widen(spec_.name ? spec_.name : ""),
+                              TAccValue::Position});
     SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(spec_.min),
                  static_cast<LPARAM>(spec_.max));
     // The system speeds up a held arrow by default; one entry from 0 s on

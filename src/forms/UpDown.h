@@ -14,6 +14,7 @@ struct TUpDownSpec {
     int id;
     TBounds bounds;
     int16_t min, max, position;
+    const char* name;  // for screen readers
 };
 
 // The system's up-down with its two arrows side by side (left decreases,

@@ -6,6 +6,29 @@
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
+bool LacksItsPointer(UINT msg, LPARAM lParam) noexcept {
+    if (lParam) return false;
+    switch (msg) {
+        case WM_NCCREATE:
+        case WM_CREATE:
+        case WM_NCCALCSIZE:
+        case WM_GETMINMAXINFO:
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED:
+        case WM_STYLECHANGING:
+        case WM_STYLECHANGED:
+        case WM_NOTIFY:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_COMPAREITEM:
+        case WM_DELETEITEM:
+        case WM_GETTEXT:
+        case WM_HELP:
+        case WM_COPYDATA: return true;
+        default: return false;
+    }
+}
+
 void TWindow::RegisterWindowClass(const wchar_t* name, TColor background, int iconId) {
     WNDCLASSEXW wc{};
     if (GetClassInfoExW(ModuleInstance(), name, &wc)) return;
@@ -60,13 +83,14 @@ LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
                                         LPARAM lParam) noexcept {
-    TWindow* self;
-    if (msg == WM_NCCREATE) {
+    if (LacksItsPointer(msg, lParam)) return 0;
+    TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    // Only the window's own creation names its object; a later WM_NCCREATE
+    // is another program's.
+    if (msg == WM_NCCREATE && !self) {
         self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_.reset(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {

@@ -62,5 +62,9 @@ private:
     UniqueWindow window_;
 };
 
+// A message whose lParam should point to something but is 0, as any
+// program can send it: no window of ours handles it.
+bool LacksItsPointer(UINT msg, LPARAM lParam) noexcept;
+
 // The module that holds our resources.
 HINSTANCE ModuleInstance();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "BothForms.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
@@ -41,25 +42,14 @@ void PressKey(UINT vk) {
 }
 
 // The meter and its dialog, shown, with the settings in memory.
-class Keyboard : public ::testing::Test {
+class Keyboard : public BothForms<> {
 protected:
     void SetUp() override {
         ReportedErrors().clear();
         settings.values = {{"モード", "0"}, {"間隔", "3"}, {"表示", "1"}};
-        meter_ = std::make_unique<TfrmMain>(TestApplication());
-        frmMain = meter_.get();
-        display_.emplace(*frmMain);
-        setup_ = std::make_unique<TfrmSetup>(TestApplication());
-        frmSetup = setup_.get();
+        MakeForms();
         meter_->Show();
         RunQueue();
-    }
-    void TearDown() override {
-        frmSetup = nullptr;
-        setup_.reset();
-        display_.reset();
-        frmMain = nullptr;
-        meter_.reset();
     }
 
     TfrmSetup& ShowDialog() {
@@ -73,12 +63,6 @@ protected:
         return static_cast<long>(std::count_if(settings.log.begin(), settings.log.end(),
                                                [](const std::string& s) { return s[0] == 'w'; }));
     }
-
-    FakeSettings settings;
-    const InstalledSettings installedSettings_{settings};
-    std::unique_ptr<TfrmMain> meter_;
-    std::optional<InstalledMeterDisplay> display_;
-    std::unique_ptr<TfrmSetup> setup_;
 };
 
 struct KeyCase {

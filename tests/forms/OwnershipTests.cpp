@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BothForms.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
@@ -17,35 +18,16 @@
 namespace {
 
 // The meter and the dialog as the program has them, on settings in memory.
-class Ownership : public ::testing::Test {
+class Ownership : public BothForms<> {
 protected:
     void SetUp() override {
         ReportedErrors().clear();
         DispMode = 0;
         DispType = 0;
-        meter_ = std::make_unique<TfrmMain>(TestApplication());
-        frmMain = meter_.get();
-        display_.emplace(*frmMain);
-        dialog_ = std::make_unique<TfrmSetup>(TestApplication());
-        frmSetup = dialog_.get();
-    }
-    void TearDown() override {
-        frmSetup = nullptr;
-        dialog_.reset();
-        display_.reset();
-        frmMain = nullptr;
-        meter_.reset();
+        MakeForms();
     }
 
-    TfrmSetup& Dialog() { return *dialog_; }
-
-    FakeSettings settings;
-
-private:
-    const InstalledSettings installedSettings_{settings};
-    std::unique_ptr<TfrmMain> meter_;
-    std::optional<InstalledMeterDisplay> display_;
-    std::unique_ptr<TfrmSetup> dialog_;
+    TfrmSetup& Dialog() { return *setup_; }
 };
 
 // ---- A DPI change: each window's font is alive for as long as it holds it

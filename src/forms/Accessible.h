@@ -1,0 +1,28 @@
+// What screen readers are told about our windows (Microsoft Active
+// Accessibility, which UI Automation clients read through their proxy): a
+// name, a role and, where the window shows one, a value, on top of what the
+// system's standard object tells of it (place, focus, states).
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <string>
+
+enum class TAccValue {
+    None,      // the standard object's
+    Text,      // the window text: a panel's figure
+    Position,  // an up-down's position
+};
+
+struct TAccessibility {
+    LONG role;          // ROLE_SYSTEM_*
+    std::wstring name;  // empty: the window text
+    TAccValue value = TAccValue::None;
+};
+
+// Gives a window of ours, of our class or a system one, its name, role and
+// value: a subclass that answers WM_GETOBJECT and goes with the window. It
+// also ignores the messages that arrive without the pointer they need.
+void MakeAccessible(HWND hwnd, const TAccessibility& accessibility);
