@@ -12,16 +12,13 @@
 #include <iterator>
 #include <string>
 
+#include "KeyBytes.h"
 #include "platform/Profile.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-const std::string kPos = "\x83\x74\x83\x48\x81\x5B\x83\x80\x88\xCA\x92\x75";  // フォーム位置
-const std::string kSet = "\x90\xDD\x92\xE8";                                  // 設定
-const std::string kType = "\x95\x5C\x8E\xA6";                                 // 表示
 
 // What each side gives for a case. windows is nullptr where Windows gives
 // what we give; where it differs, why says why.

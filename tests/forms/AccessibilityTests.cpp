@@ -94,6 +94,11 @@ protected:
         BothForms::TearDown();
         CoUninitialize();
     }
+
+private:
+    // The panels' figures below are FakeMemory's.
+    FakeMemory memory_;
+    const InstalledMemory installedMemory_{memory_};
 };
 
 struct Expected {
@@ -114,8 +119,8 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndWhatItShowsAsItsValue) {
         {"frmMain", m.Handle(), "使用", ROLE_SYSTEM_WINDOW, "(none)", 0, 0},
         {"bbtnSystem", m.bbtnSystem.Handle(), "システム", ROLE_SYSTEM_PUSHBUTTON, "(none)", 0,
          kOff},
-        {"pnlPhys", m.pnlPhys.Handle(), "物理メモリ", ROLE_SYSTEM_STATICTEXT, "384.00MB", 0, 0},
-        {"pnlVirtual", m.pnlVirtual.Handle(), "仮想メモリ", ROLE_SYSTEM_STATICTEXT, "147.00MB", 0,
+        {"pnlPhys", m.pnlPhys.Handle(), "物理メモリ", ROLE_SYSTEM_STATICTEXT, kUsedPhysMB, 0, 0},
+        {"pnlVirtual", m.pnlVirtual.Handle(), "仮想メモリ", ROLE_SYSTEM_STATICTEXT, kUsedVirtMB, 0,
          0},
         {"frmSetup", d.Handle(), "設定", ROLE_SYSTEM_WINDOW, "(none)", 0, 0},
         {"rgMode", d.rgMode.Handle(), "表示データ", ROLE_SYSTEM_GROUPING, "(none)", 0, 0},
@@ -190,13 +195,13 @@ TEST_F(Accessibility, APanelsValueFollowsEveryRefreshAndOnlyAChangeIsAnnounced) 
         RunQueue();
     };
 
-    EXPECT_EQ(value(), "384.00MB");
+    EXPECT_EQ(value(), kUsedPhysMB);
     tick();  // the same figures
-    EXPECT_EQ(value(), "384.00MB");
+    EXPECT_EQ(value(), kUsedPhysMB);
     EXPECT_EQ(g_valueChanges, 0);
     DispMode = 1;  // free memory
     tick();
-    EXPECT_EQ(value(), "128.00MB");
+    EXPECT_EQ(value(), kFreePhysMB);
     EXPECT_EQ(g_valueChanges, 1);
 
     UnhookWinEvent(hook);

@@ -65,6 +65,16 @@ public:
 // The application every form of the tests is handed.
 TApplication& TestApplication();
 
+// FakeMemory's figures as the panels show them.
+inline constexpr char kUsedPhysBytes[] = "402653184byte";   // 384 MiB
+inline constexpr char kUsedVirtBytes[] = "154140672byte";   // 147 MiB
+inline constexpr char kFreePhysBytes[] = "134217728byte";   // 128 MiB
+inline constexpr char kFreeVirtBytes[] = "1992294400byte";  // 1900 MiB
+inline constexpr char kUsedPhysMB[] = "384.00MB";
+inline constexpr char kUsedVirtMB[] = "147.00MB";
+inline constexpr char kFreePhysMB[] = "128.00MB";
+inline constexpr char kFreeVirtMB[] = "1900.00MB";
+
 // What the error box would have shown, in order.
 std::vector<std::string>& ReportedErrors();
 void RecordErrorBox(const std::string& text);

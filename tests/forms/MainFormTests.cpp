@@ -18,16 +18,6 @@
 
 namespace {
 
-// The figures of FakeMemory as the panels show them.
-const char kUsedPhysBytes[] = "402653184byte";   // 384 MiB
-const char kUsedVirtBytes[] = "154140672byte";   // 147 MiB
-const char kFreePhysBytes[] = "134217728byte";   // 128 MiB
-const char kFreeVirtBytes[] = "1992294400byte";  // 1900 MiB
-const char kUsedPhysMB[] = "384.00MB";
-const char kUsedVirtMB[] = "147.00MB";
-const char kFreePhysMB[] = "128.00MB";
-const char kFreeVirtMB[] = "1900.00MB";
-
 class MainForm : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -74,6 +74,11 @@ protected:
         BothForms::TearDown();
         SetUnhandledExceptionFilter(nullptr);
     }
+
+private:
+    // The panels' figures below are FakeMemory's.
+    FakeMemory memory_;
+    const InstalledMemory installedMemory_{memory_};
 };
 
 TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
@@ -100,7 +105,7 @@ TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
     // The next tick writes the figures again.
     meter.pnlPhys.SetCaption("-");
     SendMessageW(meter.Timer.Handle(), WM_TIMER, 1, 0);
-    EXPECT_EQ(meter.pnlPhys.Caption(), "384.00MB");
+    EXPECT_EQ(meter.pnlPhys.Caption(), kUsedPhysMB);
     settings.log.clear();
     meter.Hide();
     EXPECT_EQ(settings.log, (std::vector<std::string>{"write X=30", "write Y=40"}));

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The figures of FakeMemory as the meter shows them.
-const char kFreePhysMB[] = "128.00MB";
-const char kUsedPhysMB[] = "384.00MB";
 const char kZeroMB[] = "  0.00MB";
 
 const char kNotAnInteger[] = "'abc' は整数ではありません.";
@@ -499,7 +496,7 @@ TEST_F(SetupForm, FocusOnAnItemOfAGroupWithNoneSelectedSelectsNothing) {
     HWND item = form.rgMode.ItemHandle(0);
     SetFocus(form.bbtnSet.Handle());
     SetFocus(item);
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(11, BN_CLICKED),
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(ControlId::rgModeUsed, BN_CLICKED),
                  reinterpret_cast<LPARAM>(item));
     EXPECT_EQ(form.rgMode.ItemIndex(), -1);
     EXPECT_FALSE(Checked(item));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyBytes.h"
 #include "Seams.h"
 #include "platform/Exception.h"
 #include "settings.h"
@@ -39,13 +40,6 @@ protected:
     const InstalledSettings installed{platform};
 };
 
-// Shift_JIS bytes of the names, spelled out so that a wrong execution
-// character set cannot go unnoticed.
-const std::string kPos = "\x83\x74\x83\x48\x81\x5B\x83\x80\x88\xCA\x92\x75";
-const std::string kSet = "\x90\xDD\x92\xE8";
-const std::string kMode = "\x83\x82\x81\x5B\x83\x68";
-const std::string kInterval = "\x8A\xD4\x8A\x75";
-const std::string kType = "\x95\x5C\x8E\xA6";
 const std::string kIni = "D:\\Tools\\Komorebi.INI";
 
 TEST_F(StoreTest, LoadMeterSettingsReadsFiveKeysInOrderWithDefaults) {
