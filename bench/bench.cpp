@@ -268,7 +268,8 @@ private:
 
 // ---- the in-process microbenchmark
 
-// The meter reads and writes its settings here, not in a file.
+// The meter reads and writes its settings here, not in a file. (The benchmark
+// builds without the tests, so it has stand-ins of its own.)
 class MemorySettings : public SettingsPlatform {
 public:
     PathText ExecutablePath() override { return L"C:\\bench\\Komorebi.exe"; }
@@ -302,6 +303,7 @@ Cost TimeRefreshes(int n, const std::function<void(int)>& refresh) {
     return {(NowMs() - t0) * 1000 / n, (ThreadCpuMs() - c0) * 1000 / n};
 }
 
+// A box would wait for a click: the benchmark prints the text instead.
 class ErrorToStderr final : public ErrorBoxPresenter {
 public:
     void Present(const std::string& text) override {

@@ -430,6 +430,13 @@ HWND Program::FindTop(const wchar_t* cls, bool visibleOnly) const {
     return nullptr;
 }
 
+HWND Program::StartShowingFigures() {
+    Start();
+    HWND meter = WaitTop(kMeterClass, 10000, true);
+    if (!meter || !WaitUntil([&] { return !TextOf(meter).empty(); }, 5000)) return nullptr;
+    return meter;
+}
+
 HWND Program::WaitTop(const wchar_t* cls, DWORD timeoutMs, bool visibleOnly) const {
     HWND found = nullptr;
     WaitUntil([&] { return (found = FindTop(cls, visibleOnly)) != nullptr || !Running(); },

@@ -102,6 +102,10 @@ public:
     // cbtProbe names a CBT hook of the probe that watches the program's
     // thread from its start.
     void Start(int showCmd = -1, const char* cbtProbe = nullptr);
+    // Starts the program plainly and waits for its meter on the screen with
+    // its figures (the caption is written with them): the meter, or nullptr
+    // if it never showed them.
+    HWND StartShowingFigures();
     DWORD Pid() const { return pid_; }
     // GetTickCount64() just before the process was created: no window of the
     // program, nor its timer, can be older.

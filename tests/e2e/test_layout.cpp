@@ -65,10 +65,8 @@ TEST(Layout, TheMeterAndTheDialogAtTheSystemDpi) {
 
     Program p;
     p.WriteIni("[フォーム位置]\r\nX=10\r\nY=20\r\n");
-    p.Start();
-    HWND meter = p.WaitTop(kMeterClass, 10000, true);
-    ASSERT_NE(meter, nullptr) << "no visible meter window";
-    ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+    HWND meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr) << "no meter window with figures";
     const RECT place = WindowRectOf(meter);
     EXPECT_EQ(place.left, 10) << "the saved place is screen pixels, not scaled";
     EXPECT_EQ(place.top, 20);

@@ -48,10 +48,8 @@ TEST(DecimalSeparator, BothPanelsShowTheUsersSeparatorInMegabytes) {
         SCOPED_TRACE(name + ", mode " + mode);
         Program p;
         p.WriteIni(std::string("[設定]\r\nモード=") + mode + "\r\n間隔=1\r\n表示=1\r\n");
-        p.Start();
-        HWND meter = p.WaitTop(kMeterClass, 10000, true);
-        ASSERT_NE(meter, nullptr) << "no visible meter window";
-        ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
+        HWND meter = p.StartShowingFigures();
+        ASSERT_NE(meter, nullptr) << "no meter window with figures";
         for (int id : {ControlId::pnlPhys, ControlId::pnlVirtual}) {
             const std::wstring text = TextOf(FindControl(meter, id));
             EXPECT_TRUE(MegabytesWith(text, expected))

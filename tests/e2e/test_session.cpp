@@ -44,12 +44,10 @@ void EndSession(const Program& p, HWND app) {
 
 // Starts the program and waits until its meter shows figures.
 void StartShowingFigures(Program& p, HWND& meter, HWND& app) {
-    p.Start();
-    meter = p.WaitTop(kMeterClass, 10000, true);
-    ASSERT_NE(meter, nullptr) << "no visible meter window";
+    meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr) << "no meter window with figures";
     app = p.FindTop(kAppClass);
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !TextOf(meter).empty(); }, 5000));
 }
 
 }  // namespace

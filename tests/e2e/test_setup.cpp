@@ -28,11 +28,8 @@ struct Running {
 
     explicit Running(const std::string& ini) {
         p.WriteIni(ini);
-        p.Start();
-        meter = p.WaitTop(kMeterClass, 10000, true);
-        if (!meter) return;
-        WaitUntil([&] { return !TextOf(meter).empty(); }, 5000);
-        setup = p.FindTop(kSetupClass);
+        meter = p.StartShowingFigures();
+        if (meter) setup = p.FindTop(kSetupClass);
     }
     HWND Dialog(int id) const { return FindControl(setup, id); }
     bool PressSystem() const { return Click(FindControl(meter, ControlId::bbtnSystem)); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FormSeams.h"
+#include "StandIns.h"
 #include "Usub.h"
 #include "forms/Application.h"
 #include "forms/ErrorBox.h"
@@ -19,47 +20,11 @@
 #include "platform/Exception.h"
 #include "settings.h"
 
-// Settings by key name (the keys of both sections differ); every call is
-// logged as "read KEY" or "write KEY=VALUE". A write of the key failWrite
-// (of every key, for "*") raises, as the engine does when the file cannot be
-// written.
-class FakeSettings : public SettingsPlatform {
-public:
-    std::map<std::string, std::string> values;
-    std::vector<std::string> log;
-    std::string failWrite;
-    static constexpr const char* kWriteError =
-        "設定ファイル C:\\meter\\Komorebi.INI に書き込めません";
-
-    PathText ExecutablePath() override { return L"C:\\meter\\Komorebi.exe"; }
-    std::string ReadString(const std::string&, const std::string& key, const std::string& def,
-                           const PathText&) override {
-        log.push_back("read " + key);
-        auto it = values.find(key);
-        return it == values.end() ? def : it->second;
-    }
-    void WriteString(const std::string&, const std::string& key, const std::string& value,
-                     const PathText&) override {
-        log.push_back("write " + key + "=" + value);
-        if (key == failWrite || failWrite == "*") throw Exception(kWriteError);
-        values[key] = value;
-    }
-};
-
 // 512 MiB of memory of which 128 MiB are free; an address space of 2047 MiB
 // of which 1900 MiB are free.
-class FakeMemory : public MemoryStatusSource {
+class FakeMemory : public FixedMemory {
 public:
-    int queries = 0;
-    MemoryCounts Query() override {
-        ++queries;
-        MemoryCounts c;
-        c.totalPhys = 512ull << 20;
-        c.availPhys = 128ull << 20;
-        c.totalVirtual = 2047ull << 20;
-        c.availVirtual = 1900ull << 20;
-        return c;
-    }
+    FakeMemory() : FixedMemory({512ull << 20, 128ull << 20, 2047ull << 20, 1900ull << 20}) {}
 };
 
 // The application every form of the tests is handed.
@@ -79,7 +44,7 @@ inline constexpr char kFreeVirtMB[] = "1900.00MB";
 std::vector<std::string>& ReportedErrors();
 void RecordErrorBox(const std::string& text);
 // The box the form tests run with: it records.
-ErrorBoxPresenter& ErrorBoxRecorder();
+ErrorRecorder& ErrorBoxRecorder();
 
 // While alive, every timer is armed through a recorder of the intervals
 // asked for, which refuses while `refuse` is set.

@@ -6,20 +6,14 @@
 #include "forms/Timer.h"
 #include "resource.h"
 
-std::vector<std::string>& ReportedErrors() {
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void RecordErrorBox(const std::string& text) { ReportedErrors().push_back(text); }
-
-ErrorBoxPresenter& ErrorBoxRecorder() {
-    struct Recorder final : ErrorBoxPresenter {
-        void Present(const std::string& text) override { RecordErrorBox(text); }
-    };
-    static Recorder recorder;
+ErrorRecorder& ErrorBoxRecorder() {
+    static ErrorRecorder recorder;
     return recorder;
 }
+
+std::vector<std::string>& ReportedErrors() { return ErrorBoxRecorder().texts; }
+
+void RecordErrorBox(const std::string& text) { ErrorBoxRecorder().Present(text); }
 
 std::vector<UINT> RecordTimers::calls;
 bool RecordTimers::refuse = false;

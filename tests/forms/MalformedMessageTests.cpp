@@ -65,17 +65,18 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM param) {
 class MalformedMessage : public BothForms<::testing::TestWithParam<Malformed>> {
 protected:
     void SetUp() override {
-        SetUnhandledExceptionFilter(EndOnFault);
+        previousFilter_ = SetUnhandledExceptionFilter(EndOnFault);
         ReportedErrors().clear();
         settings.values = {{"X", "30"}, {"Y", "40"}, {"モード", "0"}, {"間隔", "1"}, {"表示", "1"}};
         MakeForms();
     }
     void TearDown() override {
         BothForms::TearDown();
-        SetUnhandledExceptionFilter(nullptr);
+        SetUnhandledExceptionFilter(previousFilter_);
     }
 
 private:
+    LPTOP_LEVEL_EXCEPTION_FILTER previousFilter_ = nullptr;
     // The panels' figures below are FakeMemory's.
     FakeMemory memory_;
     const InstalledMemory installedMemory_{memory_};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ControlIds.h"
+#include "BothForms.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
@@ -43,27 +44,20 @@ std::ostream& operator<<(std::ostream& os, const Shown& s) {
 // frmSetup point to them, the meter is the readout's display, and the
 // settings are in memory. The forms are made at the first Meter() or
 // Dialog(), so a test can install a seam before them.
-class SetupForm : public ::testing::Test {
+class SetupForm : public BothForms<> {
 protected:
     void SetUp() override {
         ReportedErrors().clear();
         DispMode = 0;
         DispType = 0;
     }
-    void TearDown() override {
-        frmSetup = nullptr;
-        setup_.reset();
-        display_.reset();
-        frmMain = nullptr;
-        meter_.reset();
-    }
 
     TfrmMain& Meter() {
-        MakeForms();
+        MakeFormsOnce();
         return *meter_;
     }
     TfrmSetup& Dialog() {
-        MakeForms();
+        MakeFormsOnce();
         return *setup_;
     }
 
@@ -99,25 +93,14 @@ protected:
                      form.rgType.ItemIndex()};
     }
 
-    FakeSettings settings;
-
 private:
-    void MakeForms() {
-        if (setup_) return;
-        meter_ = std::make_unique<TfrmMain>(TestApplication());
-        frmMain = meter_.get();
-        display_.emplace(*frmMain);
-        setup_ = std::make_unique<TfrmSetup>(TestApplication());
-        frmSetup = setup_.get();
+    void MakeFormsOnce() {
+        if (!setup_) MakeForms();
     }
 
-    const InstalledSettings installedSettings_{settings};
     // The meter's figures below are FakeMemory's.
     FakeMemory memory_;
     const InstalledMemory installedMemory_{memory_};
-    std::unique_ptr<TfrmMain> meter_;
-    std::optional<InstalledMeterDisplay> display_;
-    std::unique_ptr<TfrmSetup> setup_;
 };
 
 // The dialog's tests whose windows stay hidden (see CMakeLists.txt).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FormSeams.h"
+#include "StandIns.h"
 #include "UMain.h"
 #include "Usub.h"
 #include "counters.h"
@@ -31,24 +32,6 @@ TApplication Application;
 // anything at all leaks at least that: 1.6 MB over 100 000 refreshes. Heap
 // and page-cache noise stays within a few pages.
 constexpr std::size_t kPrivateTolerance = 256 * 1024;
-
-std::vector<std::string> g_errors;
-class RecordErrors final : public ErrorBoxPresenter {
-public:
-    void Present(const std::string& text) override { g_errors.push_back(text); }
-};
-
-// The meter's settings, kept here instead of a file.
-class MemorySettings : public SettingsPlatform {
-public:
-    PathText ExecutablePath() override { return L"C:\\endurance\\Komorebi.exe"; }
-    std::string ReadString(const std::string&, const std::string&, const std::string& def,
-                           const PathText&) override {
-        return def;
-    }
-    void WriteString(const std::string&, const std::string&, const std::string&,
-                     const PathText&) override {}
-};
 
 // A process always holds the stock objects, so a count of 0 saw nothing. The
 // count is known to work everywhere these tests run (GetGuiResources on
@@ -113,10 +96,10 @@ TEST(Counters, SeeADeliberateLeakOfEachKind) {
 }
 
 TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
-    MemorySettings settings;
+    FakeSettings settings;  // no file: the defaults
     const InstalledSettings installedSettings(settings);
     ReadDecimalSeparator();
-    RecordErrors errors;
+    ErrorRecorder errors;
     const InstalledErrorBox installedErrors(errors);
     Application.CreateForm(frmMain);
     const InstalledMeterDisplay installedDisplay(frmMain);
@@ -161,7 +144,7 @@ TEST(Endurance, RefreshesThroughTheMeterWindowGrowNoHandlesAndNoPrivateBytes) {
     EXPECT_LE(gdi1, gdi0);
     EXPECT_LE(user1, user0);
     EXPECT_LE(private1, private0 + kPrivateTolerance);
-    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
     // The last refresh (odd: megabytes) is what the panels show.
     refresh(1);
     const std::string phys = PanelText(frmMain->pnlPhys.Handle());

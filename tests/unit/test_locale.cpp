@@ -7,14 +7,10 @@
 #include <cstdlib>
 
 #include "Seams.h"
+#include "StandIns.h"
 #include "Usub.h"
 
 namespace {
-
-class FixedMemory : public MemoryStatusSource {
-public:
-    MemoryCounts Query() override { return {5767168 * 2, 5767168, 0, 0}; }
-};
 
 class Recorder : public MeterDisplay {
 public:
@@ -33,7 +29,7 @@ TEST(Locale, SeparatorOfTheUsersLocale) {
     const std::string expected = german ? "," : ".";
     EXPECT_EQ(SystemLocale().ReadDecimalSeparator(), expected);
 
-    FixedMemory memory;
+    FixedMemory memory({5767168 * 2, 5767168, 0, 0});
     Recorder display;
     const InstalledMemory installedMemory(memory);
     const InstalledMeterDisplay installedDisplay(display);

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The system platform, but with the executable in a folder of the test's own.
+// The system platform, but with the executable in a folder of the test's own:
+// these tests check the real file, which no stand-in writes.
 class FolderPlatform : public SettingsPlatform {
 public:
     explicit FolderPlatform(PathText exe) : exe_(std::move(exe)) {}

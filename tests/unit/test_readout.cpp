@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "Seams.h"
+#include "StandIns.h"
 #include "Usub.h"
 
 namespace {
-
-class FixedMemory : public MemoryStatusSource {
-public:
-    MemoryCounts counts;
-    int queries = 0;
-    MemoryCounts Query() override {
-        ++queries;
-        return counts;
-    }
-};
 
 class RecordingDisplay : public MeterDisplay {
 public:

@@ -12,7 +12,8 @@
 namespace {
 
 // Records every call and answers reads from a map, so the order of the
-// platform calls and the exact arguments can be checked.
+// platform calls and the exact arguments can be checked (FakeSettings logs
+// only the key names).
 class RecordingPlatform : public SettingsPlatform {
 public:
     PathText exePath = L"D:\\Tools\\Komorebi.exe";
