@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 #include "forms/Window.h"
@@ -243,16 +244,13 @@ LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     if (LacksItsPointer(msg, lParam)) return 0;
     switch (msg) {
         case WM_GETOBJECT:
-            // lParam is a 32-bit object id, sign-extended or not.
-            if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
-                if (const LRESULT result = ClientObject(hwnd, wParam, *accessibility)) {
-                    return result;
-                }
+            if (const LRESULT result = AccessibleObject(hwnd, wParam, lParam, *accessibility)) {
+                return result;
             }
             break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(hwnd, AccessibleProc, id);
-            delete accessibility;
+            delete accessibility;  // handed over by MakeAccessible
             break;
         default: break;
     }
@@ -261,9 +259,18 @@ LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
+LRESULT AccessibleObject(HWND hwnd, WPARAM wParam, LPARAM lParam,
+                         const TAccessibility& accessibility) noexcept {
+    // lParam is a 32-bit object id, sign-extended or not.
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return 0;
+    return ClientObject(hwnd, wParam, accessibility);
+}
+
 void MakeAccessible(HWND hwnd, const TAccessibility& accessibility) {
-    auto* copy = new TAccessibility(accessibility);
-    if (!SetWindowSubclass(hwnd, AccessibleProc, 0, reinterpret_cast<DWORD_PTR>(copy))) {
-        delete copy;  // the window still works, unnamed
+    auto copy = std::make_unique<TAccessibility>(accessibility);
+    // The subclass owns it from here and lets it go at WM_NCDESTROY; refused,
+    // the window still works, unnamed.
+    if (SetWindowSubclass(hwnd, AccessibleProc, 0, reinterpret_cast<DWORD_PTR>(copy.get()))) {
+        copy.release();
     }
 }

@@ -22,7 +22,15 @@ struct TAccessibility {
     TAccValue value = TAccValue::None;
 };
 
-// Gives a window of ours, of our class or a system one, its name, role and
-// value: a subclass that answers WM_GETOBJECT and goes with the window. It
-// also ignores the messages that arrive without the pointer they need.
+// A window of one of our classes answers WM_GETOBJECT with this in its own
+// procedure: the object for the client area, or 0, and the default
+// handling then answers.
+LRESULT AccessibleObject(HWND hwnd, WPARAM wParam, LPARAM lParam,
+                         const TAccessibility& accessibility) noexcept;
+
+// Gives a window of a system class (a button, an up-down) its name, role
+// and value: a subclass that answers WM_GETOBJECT and goes with the window.
+// It also ignores the messages that arrive without the pointer they need.
+// Not for our own classes: under Wine every message to a subclassed window
+// costs a look-up in the server, and a panel's refresh would pay it.
 void MakeAccessible(HWND hwnd, const TAccessibility& accessibility);

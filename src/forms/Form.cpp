@@ -8,12 +8,18 @@
 #include "platform/Rules.h"
 #include "platform/ShiftJis.h"
 
+namespace {
+
+// A form is a window named by its caption.
+const TAccessibility kFormAccessibility{ROLE_SYSTEM_WINDOW, L""};
+
+}  // namespace
+
 TForm::TForm(TFormHost& application, const TFormSpec& design)
     : application_(application), spec_(design), controlsCreated_(!design.controlsAtFirstShow) {
     RegisterWindowClass(design.className, design.color, design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, application_.FormOwner(), nullptr);
-    MakeAccessible(Handle(), {ROLE_SYSTEM_WINDOW, L""});  // named by its caption
     dpi_ = DpiForWindow(Handle());
     font_ = MakeFont(design.font, dpi_);
     Resize();
@@ -176,6 +182,12 @@ LRESULT TForm::DefaultButton() const {
     return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
 }
 
+void TForm::DpiChanged(UINT dpi, const RECT* suggested) {
+    // Another program can send any number; one no screen has would shrink
+    // the form to nothing or beyond what a window can be.
+    if (IsScreenDpi(dpi)) ApplyDpi(dpi, suggested);
+}
+
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Notifications go back to the control that raised them.
     if (LRESULT result; ReflectToChild(controls_, msg, wParam, lParam, result)) return result;
@@ -200,12 +212,12 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS: FocusControl(); return 0;
         case DM_GETDEFID: return DefaultButton();
         case WM_DPICHANGED:
-            // Another program can send any number; one no screen has would
-            // shrink the form to nothing or beyond what a window can be.
-            if (IsScreenDpi(HIWORD(wParam))) {
-                ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-            }
+            DpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_GETOBJECT:
+            if (LRESULT object = AccessibleObject(Handle(), wParam, lParam, kFormAccessibility))
+                return object;
+            break;
         case WM_SETCURSOR: hints_.PointerOver(); break;
         default: break;
     }

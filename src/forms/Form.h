@@ -89,6 +89,8 @@ private:
     // suggested: the window's place and size at the new scale, from Windows;
     // nullptr keeps the place.
     void ApplyDpi(UINT dpi, const RECT* suggested);
+    // WM_DPICHANGED, as any program may send it.
+    void DpiChanged(UINT dpi, const RECT* suggested);
     void Resize();
     void FocusControl();
     // The answer to DM_GETDEFID.

@@ -13,7 +13,6 @@ TTextControl::TTextControl(TForm& owner, int id, const TBounds& bounds, const ch
 void TTextControl::MakeWindows() {
     font_ = MakeFont(look_.font, Owner().Dpi());
     surface_.Create(Widen(caption_));
-    MakeAccessible(Handle(), accessibility_);
     if (look_.autoSize) AutoSize(Owner().Dpi());
 }
 
@@ -61,36 +60,15 @@ void TTextControl::AutoSize(UINT dpi) {
 
 LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_NCCREATE:
-        case WM_SETTEXT: {
-            // Every change of the text, ours or another program's, comes here.
+        // Every change of the text, ours or another program's, comes here.
+        case WM_NCCREATE: {
             const LRESULT result = surface_.Default(msg, wParam, lParam);
-            const wchar_t* text = msg == WM_SETTEXT
-                                      ? reinterpret_cast<const wchar_t*>(lParam)
-                                      : reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName;
-            const bool changed = text_ != (text ? text : L"");
-            text_ = text ? text : L"";
-            caption_ = Narrow(text_);
-            // Screen readers follow a text that shows a value, and hear it
-            // only when it changes: the steady tick raises nothing.
-            if (msg == WM_SETTEXT && changed) {
-                NotifyWinEvent(accessibility_.value == TAccValue::Text ? EVENT_OBJECT_VALUECHANGE
-                                                                       : EVENT_OBJECT_NAMECHANGE,
-                               Handle(), OBJID_CLIENT, CHILDID_SELF);
-            }
-            if (msg == WM_SETTEXT && look_.autoSize) AutoSize(Owner().Dpi());
-            // Under Wine an invalidation and the WM_PAINT it brings are each a
-            // round trip to the server; drawing the new text at once, as the
-            // system's static does, is what a refresh costs. An update region
-            // left by an exposure still gets its WM_PAINT, which draws the same.
-            if (msg == WM_SETTEXT && (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) &&
-                IsWindowVisible(Handle())) {
-                if (WindowDC dc(Handle()); dc) {
-                    Draw(dc.get());
-                    return result;
-                }
-            }
-            InvalidateRect(Handle(), nullptr, FALSE);
+            TextSet(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpszName, false);
+            return result;
+        }
+        case WM_SETTEXT: {
+            const LRESULT result = surface_.Default(msg, wParam, lParam);
+            TextSet(reinterpret_cast<const wchar_t*>(lParam), true);
             return result;
         }
         case WM_ERASEBKGND: return 1;  // WM_PAINT fills everything
@@ -98,8 +76,40 @@ LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Drawn into a DC of the caller's, as the system's controls are.
         case WM_PRINTCLIENT: Draw(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.get());
+        case WM_GETOBJECT:
+            if (const LRESULT object = AccessibleObject(Handle(), wParam, lParam, accessibility_)) {
+                return object;
+            }
+            return surface_.Default(msg, wParam, lParam);
         default: return surface_.Default(msg, wParam, lParam);
     }
+}
+
+void TTextControl::TextSet(const wchar_t* text, bool shown) {
+    const bool changed = text_ != (text ? text : L"");
+    text_ = text ? text : L"";
+    caption_ = Narrow(text_);
+    if (shown) {
+        // Screen readers follow a text that shows a value, and hear it only
+        // when it changes: the steady tick raises nothing.
+        if (changed) {
+            NotifyWinEvent(accessibility_.value == TAccValue::Text ? EVENT_OBJECT_VALUECHANGE
+                                                                   : EVENT_OBJECT_NAMECHANGE,
+                           Handle(), OBJID_CLIENT, CHILDID_SELF);
+        }
+        if (look_.autoSize) AutoSize(Owner().Dpi());
+        // Under Wine an invalidation and the WM_PAINT it brings are each a
+        // round trip to the server; drawing the new text at once, as the
+        // system's static does, is what a refresh costs. An update region
+        // left by an exposure still gets its WM_PAINT, which draws the same.
+        if ((GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) && IsWindowVisible(Handle())) {
+            if (WindowDC dc(Handle()); dc) {
+                Draw(dc.get());
+                return;
+            }
+        }
+    }
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TTextControl::Paint() {

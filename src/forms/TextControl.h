@@ -61,6 +61,9 @@ private:
     };
 
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The window's text is now text; shown: set on a window that exists
+    // (WM_SETTEXT), so the change is announced and drawn.
+    void TextSet(const wchar_t* text, bool shown);
     HFONT Font() const;
     void AutoSize(UINT dpi);
     void Paint();
