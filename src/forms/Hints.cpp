@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "forms/Accessible.h"
 #include "platform/ShiftJis.h"
 
 namespace {
@@ -29,6 +30,9 @@ void THints::AddPending() {
             pending_.clear();  // a form without hints still works
             return;
         }
+        // As every system control of ours: it also ignores the messages
+        // that come without their pointer.
+        MakeAccessible(tooltip_, {ROLE_SYSTEM_TOOLTIP, L""});
         SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(kHintInitialMs, 0));
         SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kHintShownMs, 0));
     }
