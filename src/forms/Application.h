@@ -29,12 +29,12 @@ public:
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
 
-    // Creates a form owned by the application, handing it the application;
-    // the first one is the main form. ref points to it until the form is
-    // destroyed at shutdown.
+    // Creates a form owned by the application, handing it the application,
+    // with its controls' windows when due (TMadeForm); the first one is the
+    // main form. ref points to it until the form is destroyed at shutdown.
     template <class T>
     void CreateForm(T*& ref) {
-        auto form = std::make_unique<T>(*this);
+        auto form = std::make_unique<TMadeForm<T>>(*this);
         ref = form.get();
         Adopt(std::move(form), [&ref] { ref = nullptr; });
     }

@@ -13,9 +13,7 @@ constexpr int kGlyphSize = 16;
 }  // namespace
 
 TBitBtn::TBitBtn(TForm& owner, const TBitBtnSpec& design)
-    : TControl(owner, design.id, design.bounds), spec_(design) {
-    MakeWindowsIfDue();
-}
+    : TControl(owner, design.id, design.bounds), spec_(design) {}
 
 void TBitBtn::MakeWindows() {
     // No WM_SETFONT: the button shows no text, and a font it was given

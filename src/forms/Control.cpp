@@ -9,10 +9,6 @@ TControl::TControl(TForm& owner, int id, const TBounds& bounds)
     owner_.AddControl(this);
 }
 
-void TControl::MakeWindowsIfDue() {
-    if (owner_.ControlsCreated()) MakeWindows();
-}
-
 TControl::~TControl() { owner_.RemoveControl(this); }
 
 UniqueWindow TControl::CreateOwnWindow(const wchar_t* className, const std::wstring& text,

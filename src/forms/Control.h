@@ -1,7 +1,8 @@
 // The base of our controls: each a real child window whose window text is
-// what it shows, made with the control or, for a form that waits, at the
-// form's first show. The form finds the control that raised a notification
-// in its own list of controls and hands the notification back to it.
+// what it shows, made by the form once it is constructed or, for a form
+// that waits, at its first show. The form finds the control that raised a
+// notification in its own list of controls and hands the notification back
+// to it.
 //
 // A control holds its windows as its last members, so they are destroyed
 // before anything they draw (fonts, pictures) and while the rest of the
@@ -36,10 +37,9 @@ public:
     void MakeWindows() override = 0;
 
 protected:
+    // The form makes the windows once it is wholly constructed, or at its
+    // first show.
     TControl(TForm& owner, int id, const TBounds& bounds);
-    // Ends a control's constructor: the windows now, or when the form makes
-    // its controls.
-    void MakeWindowsIfDue();
     // The control's own window, the one Handle() names, at its bounds and
     // with its id, of a system class.
     UniqueWindow CreateOwnWindow(const wchar_t* className, const std::wstring& text,

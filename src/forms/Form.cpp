@@ -16,7 +16,7 @@ const TAccessibility kFormAccessibility{ROLE_SYSTEM_WINDOW, L""};
 }  // namespace
 
 TForm::TForm(TFormHost& application, const TFormSpec& design)
-    : application_(application), spec_(design), controlsCreated_(!design.controlsAtFirstShow) {
+    : application_(application), spec_(design) {
     RegisterWindowClass(design.className, design.color, design.iconId);
     CreateHandle(design.exStyle, design.className, L"", design.style, design.left, design.top,
                  design.clientWidth, design.clientHeight, application_.FormOwner(), nullptr);
@@ -102,6 +102,10 @@ void TForm::CreateControls() {
         if (!control->Handle()) control->MakeWindows();
     }
     controlsCreated_ = true;
+}
+
+void TForm::Constructed() {
+    if (!spec_.controlsAtFirstShow) CreateControls();
 }
 
 void TForm::AddControl(TChild* control) { controls_.push_back(control); }

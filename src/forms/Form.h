@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Child.h"
@@ -31,7 +32,8 @@ struct TFormSpec {
     // The controls' windows wait for the form's first show (or for
     // CreateControls): a form that starts hidden and is seldom opened costs
     // only its own window at start-up. Until then each control keeps what
-    // it is set to and its window shows that when it is made.
+    // it is set to and its window shows that when it is made. Otherwise they
+    // are made once the form is constructed (TMadeForm).
     bool controlsAtFirstShow = false;
 };
 
@@ -83,6 +85,9 @@ public:
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The whole form is constructed, controls included: the controls'
+    // windows are made now unless they wait for the first show.
+    void Constructed();
 
 private:
     void Activate(WORD state);
@@ -104,8 +109,20 @@ private:
     std::string caption_;
     bool visible_ = false;
     bool shownBefore_ = false;
-    bool controlsCreated_;
+    bool controlsCreated_ = false;
     std::vector<TChild*> controls_;
     THints hints_{*this};
     HWND focus_ = nullptr;
+};
+
+// A form as it is made (CreateForm makes every form so): the controls'
+// windows are made only once T, and so every control on it, is wholly
+// constructed, so no control's constructor has to make them.
+template <class T>
+class TMadeForm final : public T {
+public:
+    template <class... Args>
+    explicit TMadeForm(Args&&... args) : T(std::forward<Args>(args)...) {
+        this->Constructed();
+    }
 };

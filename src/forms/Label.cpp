@@ -12,6 +12,4 @@ TLabel::TLabel(TForm& owner, const TLabelSpec& design)
                        .fontColor = design.fontColor,
                        .font = design.font,
                    },
-                   {ROLE_SYSTEM_STATICTEXT, L""}) {
-    MakeWindowsIfDue();
-}
+                   {ROLE_SYSTEM_STATICTEXT, L""}) {}

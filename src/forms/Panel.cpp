@@ -20,9 +20,7 @@ TPanel::TPanel(TForm& owner, const TPanelSpec& design)
                           : design.hint ? design.hint
                                         : ""),
                     TAccValue::Text}),
-      hint_(design.hint) {
-    MakeWindowsIfDue();
-}
+      hint_(design.hint) {}
 
 void TPanel::MakeWindows() {
     TTextControl::MakeWindows();

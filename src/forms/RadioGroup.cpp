@@ -10,7 +10,6 @@ TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& design)
     : TControl(owner, design.id, design.bounds), spec_(design) {
     SetItemIndex(design.itemIndex);
     enabled_ = design.enabled;
-    MakeWindowsIfDue();
 }
 
 void TRadioGroup::MakeWindows() {

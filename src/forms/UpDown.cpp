@@ -10,7 +10,6 @@
 TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)
     : TControl(owner, design.id, design.bounds), spec_(design), lastPosition_(0) {
     SetPosition(design.position);
-    MakeWindowsIfDue();
 }
 
 void TUpDown::MakeWindows() {

@@ -17,10 +17,10 @@ class BothForms : public Base {
 protected:
     // Made by the test's SetUp, once its settings are in place.
     void MakeForms() {
-        meter_ = std::make_unique<TfrmMain>(TestApplication());
+        meter_ = std::make_unique<TMadeForm<TfrmMain>>(TestApplication());
         frmMain = meter_.get();
         display_.emplace(*frmMain);
-        setup_ = std::make_unique<TfrmSetup>(TestApplication());
+        setup_ = std::make_unique<TMadeForm<TfrmSetup>>(TestApplication());
         frmSetup = setup_.get();
     }
     // The last made first, as at the program's end.

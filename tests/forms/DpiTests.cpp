@@ -245,7 +245,7 @@ void ExpectDialog(TfrmSetup& form, const DialogLayout& c) {
 }  // namespace
 
 TEST_F(DpiChangeHidden, TheMeterIsLaidOutAgainAtEachScaleAndBackAt96) {
-    TfrmMain form(TestApplication());
+    TMadeForm<TfrmMain> form(TestApplication());
     for (const MeterLayout& c : kMeterLayouts) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
         ChangeDpi(form.Handle(), c.dpi);
@@ -254,7 +254,7 @@ TEST_F(DpiChangeHidden, TheMeterIsLaidOutAgainAtEachScaleAndBackAt96) {
 }
 
 TEST_F(DpiChange, TheDialogIsLaidOutAgainAtEachScaleAndBackAt96) {
-    TfrmSetup form(TestApplication());
+    TMadeForm<TfrmSetup> form(TestApplication());
     form.Show();
     for (const DialogLayout& c : kDialogLayouts) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
@@ -269,7 +269,7 @@ TEST_F(DpiChange, TheDialogIsLaidOutAgainAtEachScaleAndBackAt96) {
 TEST_F(DpiChange, TheDialogsControlsMadeAfterAChangeAreMadeAtTheNewScale) {
     for (const DialogLayout& c : kDialogLayouts) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
-        TfrmSetup form(TestApplication());
+        TMadeForm<TfrmSetup> form(TestApplication());
         ChangeDpi(form.Handle(), c.dpi);
         ExpectClient(form.Handle(), c.client);
         form.Show();
@@ -283,7 +283,7 @@ TEST_F(DpiChange, TheDialogsControlsMadeAfterAChangeAreMadeAtTheNewScale) {
 // Its size is the one its client area needs at that scale, whatever the
 // suggested size.
 TEST_F(DpiChange, TheFormGoesWhereWindowsSuggestsWithTheClientSizeItNeeds) {
-    TfrmMain form(TestApplication());
+    TMadeForm<TfrmMain> form(TestApplication());
     const struct {
         UINT dpi;
         RECT suggested;
@@ -306,7 +306,7 @@ TEST_F(DpiChange, TheFormGoesWhereWindowsSuggestsWithTheClientSizeItNeeds) {
 // Another program may send the message without a rectangle: the form keeps
 // its place and is laid out at the new scale.
 TEST_F(DpiChange, WithoutASuggestionTheFormKeepsItsPlace) {
-    TfrmMain form(TestApplication());
+    TMadeForm<TfrmMain> form(TestApplication());
     const LONG left = form.Left(), top = form.Top();
     SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
     EXPECT_EQ(form.Left(), left);

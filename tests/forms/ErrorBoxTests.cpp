@@ -108,10 +108,11 @@ LRESULT CALLBACK WatchBox(int code, WPARAM wParam, LPARAM lParam) {
 TEST(ErrorBox, ShowsTheTextUnderTheTitleWithTheProgramsWindowsDisabled) {
     FakeSettings settings;
     const InstalledSettings installedSettings(settings);
-    TfrmMain form(TestApplication());
+    TMadeForm<TfrmMain> form(TestApplication());
     const InstalledMeterDisplay installedDisplay(form);
     form.Show();
-    TfrmMain other(TestApplication());  // a second shown window of the program, not the owner
+    TMadeForm<TfrmMain> other(
+        TestApplication());  // a second shown window of the program, not the owner
     other.Show();
     SetActiveWindow(form.Handle());
     HWND active = GetActiveWindow();

@@ -29,7 +29,7 @@ protected:
     // A new meter window, the process's display, not yet shown.
     TfrmMain& Form() {
         display_.reset();
-        form_ = std::make_unique<TfrmMain>(TestApplication());
+        form_ = std::make_unique<TMadeForm<TfrmMain>>(TestApplication());
         display_.emplace(*form_);
         return *form_;
     }

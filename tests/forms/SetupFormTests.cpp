@@ -353,7 +353,7 @@ TEST_F(SetupFormHidden, ValuesSetBeforeTheWindowsExistAreWhatTheyShow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
-        TfrmSetup form(TestApplication());
+        TMadeForm<TfrmSetup> form(TestApplication());
         form.rgMode.SetItemIndex(c.mode);
         form.udSec.SetPosition(c.position);
         form.pnlSec.SetCaption(c.panel);
