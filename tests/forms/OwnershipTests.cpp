@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BothForms.h"
+#include "ControlIds.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
@@ -90,10 +91,19 @@ LRESULT CALLBACK RefuseWindowOnce(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// EnumChildWindows' callback: the windows of the ids of rgMode's items.
+BOOL CALLBACK CollectModeItem(HWND hwnd, LPARAM param) {
+    const int id = GetDlgCtrlID(hwnd);
+    if (id == ControlId::rgModeUsed || id == ControlId::rgModeFree) {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+    }
+    return TRUE;
+}
+
 TEST_F(Ownership, ARadioGroupWhoseSecondItemIsRefusedIsMadeWholeAtTheNextShowing) {
     settings.values = {{"モード", "1"}, {"間隔", "1"}, {"表示", "1"}};
     TfrmSetup& form = Dialog();
-    refusedId = 12;  // rgMode's second item, 空きメモリ
+    refusedId = ControlId::rgModeFree;  // rgMode's second item, 空きメモリ
     HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseWindowOnce, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     Guard([&] { form.Show(); });
@@ -112,6 +122,20 @@ TEST_F(Ownership, ARadioGroupWhoseSecondItemIsRefusedIsMadeWholeAtTheNextShowing
     }
     EXPECT_EQ(SendMessageW(form.rgMode.ItemHandle(1), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendMessageW(form.rgMode.ItemHandle(0), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // What the user and a screen reader find on the dialog: the group's two
+    // items once each, the saved mode's one checked; nothing left over from
+    // the refused making.
+    std::vector<HWND> items;
+    EnumChildWindows(form.Handle(), CollectModeItem, reinterpret_cast<LPARAM>(&items));
+    EXPECT_EQ(items.size(), 2u) << "windows of rgMode's items on the dialog";
+    std::vector<std::string> checked;
+    for (HWND item : items) {
+        if (SendMessageW(item, BM_GETCHECK, 0, 0) != BST_CHECKED) continue;
+        wchar_t text[32] = {};
+        GetWindowTextW(item, text, 32);
+        checked.push_back(Narrow(text));
+    }
+    EXPECT_EQ(checked, std::vector<std::string>{"空きメモリ"});
     form.Hide();
 }
 
