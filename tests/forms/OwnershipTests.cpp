@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BothForms.h"
+#include "CountedAllocations.h"
 #include "ControlIds.h"
 #include "Fakes.h"
 #include "UMain.h"
@@ -137,6 +138,30 @@ TEST_F(Ownership, ARadioGroupWhoseSecondItemIsRefusedIsMadeWholeAtTheNextShowing
     }
     EXPECT_EQ(checked, std::vector<std::string>{"空きメモリ"});
     form.Hide();
+}
+
+// ---- What a form takes, it gives back when it goes
+
+// Both forms as the program has them at their fullest: every control's
+// windows and each form's hint window; then destroyed.
+void MakeAndDestroyBothForms() {
+    TMadeForm<TfrmMain> meter(TestApplication());
+    TMadeForm<TfrmSetup> dialog(TestApplication());
+    dialog.CreateControls();
+    for (HWND form : {meter.Handle(), dialog.Handle()}) {
+        SendMessageW(form, WM_SETCURSOR, reinterpret_cast<WPARAM>(form),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        ASSERT_NE(FindHintWindow(form), nullptr);
+    }
+}
+
+TEST(OwnershipHidden, FormsMadeAndDestroyedLeaveNoAllocationBehind) {
+    MakeAndDestroyBothForms();  // what is made once per run, such as window classes
+    const long made = AllocationsMade();
+    const long live = AllocationsLive();
+    for (int i = 0; i < 3; ++i) MakeAndDestroyBothForms();
+    EXPECT_GT(AllocationsMade(), made) << "the count sees no allocation at all";
+    EXPECT_EQ(AllocationsLive() - live, 0) << "allocations left behind by 3 rounds";
 }
 
 // ---- A set that fails twice tells both
