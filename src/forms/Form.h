@@ -33,6 +33,9 @@ struct TFormSpec {
     // only its own window at start-up. Until then each control keeps what
     // it is set to and its window shows that when it is made.
     bool controlsAtFirstShow = false;
+    // Told to screen readers as a dialog box, as the system tells of one;
+    // otherwise the client area of its window.
+    bool dialog = false;
 };
 
 class TForm : public TWindow {

@@ -174,10 +174,13 @@ TEST(Access, AMinimisedStartAnswersBeforeAnyWindowWasActivated) {
     p.Start(SW_SHOWMINNOACTIVE);
     HWND meter = p.WaitTop(kMeterClass);
     ASSERT_NE(meter, nullptr);
-    HWND button = FindControl(meter, ControlId::bbtnSystem);
-    HWND phys = FindControl(meter, ControlId::pnlPhys);
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(phys, nullptr);
+    // The meter's window comes before its controls.
+    HWND button = nullptr, phys = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        button = FindControl(meter, ControlId::bbtnSystem);
+        phys = FindControl(meter, ControlId::pnlPhys);
+        return button && phys;
+    }));
     ASSERT_FALSE(IsWindowVisible(meter)) << "a minimised start shows no meter";
 
     const AccRead b = ReadClientObject(button);
