@@ -15,6 +15,7 @@
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
+#include "forms/Accessible.h"
 #include "platform/ShiftJis.h"
 
 namespace {
@@ -412,5 +413,22 @@ INSTANTIATE_TEST_SUITE_P(Methods, AccessibilityAfterDestroy, ::testing::ValuesIn
                              }
                              return name;
                          });
+
+// At the program's end every object still held is cut off, also one whose
+// window has not gone yet: no client calls into a program that is ending.
+TEST_F(Accessibility, TheEndDisconnectsEveryObjectStillHeld) {
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(meter_->pnlPhys.Handle(), OBJID_CLIENT,
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    VARIANT self = SelfChild();
+    BSTR name = nullptr;
+    ASSERT_EQ(object->get_accName(self, &name), S_OK);
+    SysFreeString(name);
+    name = nullptr;
+    EndAccessibility();
+    EXPECT_EQ(object->get_accName(self, &name), CO_E_OBJNOTCONNECTED);
+    object->Release();
+}
 
 }  // namespace
