@@ -105,9 +105,6 @@ BSTR WindowTextString(HWND hwnd) noexcept {
     return text;
 }
 
-// The standard object of the window's client area, with what it lacks (our
-// name, role and value) answered from the window itself at each call, so it
-// stays true as long as a screen reader keeps it.
 class TAccessibleObject;
 
 // Every object handed out and not yet deleted, so that each can be cut off
@@ -118,6 +115,9 @@ std::vector<TAccessibleObject*>& LiveObjects() noexcept {
     return objects;
 }
 
+// The standard object of the window's client area, with what it lacks (our
+// name, role and value) answered from the window itself at each call, so it
+// stays true as long as a screen reader keeps it, and until its window goes.
 class TAccessibleObject final : public IAccessible, public IOleWindow {
 public:
     TAccessibleObject(HWND hwnd, IAccessible* standard, TAccessibility&& accessibility) noexcept
