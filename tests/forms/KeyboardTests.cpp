@@ -130,14 +130,13 @@ TEST_F(Keyboard, EnterOnTheMetersFocusedButtonOpensTheDialog) {
 
 // EnableWindow called by another thread or program: the focus, which only
 // the window's own thread can take away, stays on the disabled window.
+DWORD WINAPI DisableWindow(LPVOID window) {
+    EnableWindow(static_cast<HWND>(window), FALSE);
+    return 0;
+}
+
 void DisableFromOutside(HWND hwnd) {
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID window) -> DWORD {
-            EnableWindow(static_cast<HWND>(window), FALSE);
-            return 0;
-        },
-        hwnd, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, DisableWindow, hwnd, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     // WM_ENABLE is sent to this thread: take it while waiting.
     while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_SENDMESSAGE) ==
