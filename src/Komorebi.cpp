@@ -18,7 +18,27 @@ void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 #endif
 
+namespace {
+
+// Every library loaded at run time (ours, and those the system's libraries
+// load for us) from the system folder only, never from the program's own:
+// a portable program is often run from a downloads folder, where any file
+// can sit beside it. Looked up, since a Windows 7 without its update lacks
+// it (our own loads then name the system folder themselves).
+void LoadLibrariesFromTheSystemFolderOnly() {
+    using Setter = BOOL(WINAPI*)(DWORD);
+    if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+        if (auto set = reinterpret_cast<Setter>(
+                reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))) {
+            set(LOAD_LIBRARY_SEARCH_SYSTEM32);
+        }
+    }
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    LoadLibrariesFromTheSystemFolderOnly();
     // The program's one application; every form is handed it.
     static TApplication Application;
     Guard([] {

@@ -27,6 +27,7 @@ const TFormSpec kfrmSetup = {
     .exStyle = WS_EX_DLGMODALFRAME,
     .position = TPosition::poScreenCenter,
     .controlsAtFirstShow = true,  // most runs never open it
+    .dialog = true,
 };
 
 // Tab order is creation order: rgMode, udSec, (Label1), bbtnSet, bbtnReturn,

@@ -34,3 +34,12 @@ LRESULT AccessibleObject(HWND hwnd, WPARAM wParam, LPARAM lParam,
 // Not for our own classes: under Wine every message to a subclassed window
 // costs a look-up in the server, and a panel's refresh would pay it.
 void MakeAccessible(HWND hwnd, const TAccessibility& accessibility);
+
+// A window of ours is being destroyed (WM_NCDESTROY): the objects handed out
+// for it answer from now on that they are disconnected.
+void AccessibleWindowGone(HWND hwnd) noexcept;
+
+// At the end, once every window of ours is gone: every object handed out is
+// disconnected, so no client calls into a program that is ending, and the
+// UI thread leaves the apartment that the first question made it join.
+void EndAccessibility() noexcept;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "forms/Accessible.h"
 #include "forms/ErrorBox.h"
 #include "forms/Guard.h"
 #include "platform/ShiftJis.h"
@@ -129,6 +130,8 @@ void TApplication::Shutdown() noexcept {
     SetErrorBoxFallbackOwner(nullptr);
     owner_ = nullptr;
     DestroyHandle();
+    // Every window of ours is gone: no object handed out answers any more.
+    EndAccessibility();
     shuttingDown_ = false;
 }
 

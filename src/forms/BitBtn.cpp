@@ -26,7 +26,9 @@ void TBitBtn::MakeWindows() {
 }
 
 void TBitBtn::Command(WORD code, HWND) {
-    if (code == BN_CLICKED) Fire(OnClick, this);
+    // Every press comes here, however made (a key, BM_CLICK, another
+    // program's WM_COMMAND): a disabled button does nothing.
+    if (code == BN_CLICKED && IsWindowEnabled(Handle())) Fire(OnClick, this);
 }
 
 void TBitBtn::ApplyDpi(UINT dpi) {

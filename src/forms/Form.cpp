@@ -10,8 +10,10 @@
 
 namespace {
 
-// A form is a window named by its caption.
-const TAccessibility kFormAccessibility{ROLE_SYSTEM_WINDOW, L""};
+// A form's client object is named by its caption. The window object around
+// it is the system's, so a screen reader hears one window, not two.
+const TAccessibility kFormAccessibility{ROLE_SYSTEM_CLIENT, L""};
+const TAccessibility kDialogAccessibility{ROLE_SYSTEM_DIALOG, L""};
 
 }  // namespace
 
@@ -179,8 +181,9 @@ LRESULT TForm::DefaultButton() const {
     // The dialog manager's Enter presses the button this names. A dialog
     // moves its default along with the focus; ours is simply the focused
     // push button, however the focus got there.
+    // A disabled one is pressed by nothing.
     HWND focus = GetFocus();
-    if (!focus || !IsChild(Handle(), focus)) return 0;
+    if (!focus || !IsChild(Handle(), focus) || !IsWindowEnabled(focus)) return 0;
     if (!(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
         return 0;
     return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
@@ -219,7 +222,9 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             DpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_GETOBJECT:
-            if (LRESULT object = AccessibleObject(Handle(), wParam, lParam, kFormAccessibility))
+            if (LRESULT object =
+                    AccessibleObject(Handle(), wParam, lParam,
+                                     spec_.dialog ? kDialogAccessibility : kFormAccessibility))
                 return object;
             break;
         case WM_SETCURSOR: hints_.PointerOver(); break;

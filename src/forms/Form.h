@@ -35,6 +35,9 @@ struct TFormSpec {
     // it is set to and its window shows that when it is made. Otherwise they
     // are made once the form is constructed (TMadeForm).
     bool controlsAtFirstShow = false;
+    // Told to screen readers as a dialog box, as the system tells of one;
+    // otherwise the client area of its window.
+    bool dialog = false;
 };
 
 class TForm : public TWindow {

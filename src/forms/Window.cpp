@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 
+#include "forms/Accessible.h"
 #include "forms/Guard.h"
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
@@ -128,6 +129,9 @@ LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
                                         LPARAM lParam) noexcept {
     if (LacksItsPointer(msg, lParam)) return 0;
+    // A screen reader may still hold its objects; also when the object let
+    // the window go first.
+    if (msg == WM_NCDESTROY) AccessibleWindowGone(hwnd);
     TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     // Only the window's own creation names its object; a later WM_NCCREATE
     // is another program's.

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BothForms.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
+#include "forms/Accessible.h"
 #include "platform/ShiftJis.h"
 
 namespace {
@@ -90,7 +92,7 @@ protected:
         setup_->Show();
     }
     void TearDown() override {
-        setup_->Hide();
+        if (setup_) setup_->Hide();
         BothForms::TearDown();
         CoUninitialize();
     }
@@ -115,25 +117,30 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndWhatItShowsAsItsValue) {
     TfrmMain& m = *meter_;
     TfrmSetup& d = *setup_;
     constexpr long kChecked = STATE_SYSTEM_CHECKED, kOff = STATE_SYSTEM_UNAVAILABLE;
+    // Static text never takes the focus, so it must not be offered as able to.
+    constexpr long kFocusable = STATE_SYSTEM_FOCUSABLE;
     const Expected expected[] = {
-        {"frmMain", m.Handle(), "使用", ROLE_SYSTEM_WINDOW, "(none)", 0, 0},
+        // The meter is the window's client area, the settings window a dialog box.
+        {"frmMain", m.Handle(), "使用", ROLE_SYSTEM_CLIENT, "(none)", 0, 0},
         {"bbtnSystem", m.bbtnSystem.Handle(), "システム", ROLE_SYSTEM_PUSHBUTTON, "(none)", 0,
          kOff},
-        {"pnlPhys", m.pnlPhys.Handle(), "物理メモリ", ROLE_SYSTEM_STATICTEXT, kUsedPhysMB, 0, 0},
+        {"pnlPhys", m.pnlPhys.Handle(), "物理メモリ", ROLE_SYSTEM_STATICTEXT, kUsedPhysMB, 0,
+         kFocusable},
         {"pnlVirtual", m.pnlVirtual.Handle(), "仮想メモリ", ROLE_SYSTEM_STATICTEXT, kUsedVirtMB, 0,
-         0},
-        {"frmSetup", d.Handle(), "設定", ROLE_SYSTEM_WINDOW, "(none)", 0, 0},
+         kFocusable},
+        {"frmSetup", d.Handle(), "設定", ROLE_SYSTEM_DIALOG, "(none)", 0, 0},
         {"rgMode", d.rgMode.Handle(), "表示データ", ROLE_SYSTEM_GROUPING, "(none)", 0, 0},
         {"rgMode[0]", d.rgMode.ItemHandle(0), "使用メモリ", ROLE_SYSTEM_RADIOBUTTON, "(none)",
          kChecked, kOff},
         {"rgMode[1]", d.rgMode.ItemHandle(1), "空きメモリ", ROLE_SYSTEM_RADIOBUTTON, "(none)", 0,
          kChecked | kOff},
         {"udSec", d.udSec.Handle(), "更新間隔（秒）", ROLE_SYSTEM_SPINBUTTON, "7", 0, 0},
-        {"Label1", d.Label1.Handle(), "更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, "(none)", 0, 0},
+        {"Label1", d.Label1.Handle(), "更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, "(none)", 0,
+         kFocusable},
         {"bbtnSet", d.bbtnSet.Handle(), "設定", ROLE_SYSTEM_PUSHBUTTON, "(none)", 0, kOff},
         {"bbtnReturn", d.bbtnReturn.Handle(), "フォームを閉じる", ROLE_SYSTEM_PUSHBUTTON, "(none)",
          0, kOff},
-        {"pnlSec", d.pnlSec.Handle(), "更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, "7", 0, 0},
+        {"pnlSec", d.pnlSec.Handle(), "更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, "7", 0, kFocusable},
         {"rgType", d.rgType.Handle(), "表示タイプ", ROLE_SYSTEM_GROUPING, "(none)", kOff, 0},
         {"rgType[0]", d.rgType.ItemHandle(0), "Ｂｙｔｅ", ROLE_SYSTEM_RADIOBUTTON, "(none)", kOff,
          kChecked},
@@ -207,6 +214,221 @@ TEST_F(Accessibility, APanelsValueFollowsEveryRefreshAndOnlyAChangeIsAnnounced) 
     UnhookWinEvent(hook);
     object->Release();
     DispMode = 0;
+}
+
+// Each method of IAccessible (and of what it comes with), called on an
+// object whose window is gone.
+struct GoneCase {
+    const char* name;
+    HRESULT (*call)(IAccessible*);
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+VARIANT SelfChild() {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
+// Out values are freed only where a method said it set them.
+template <class F>
+HRESULT WithBstr(F f) {
+    BSTR s = nullptr;
+    const HRESULT hr = f(&s);
+    if (SUCCEEDED(hr)) SysFreeString(s);
+    return hr;
+}
+
+template <class F>
+HRESULT WithVariant(F f) {
+    VARIANT v;
+    VariantInit(&v);
+    const HRESULT hr = f(&v);
+    if (SUCCEEDED(hr)) VariantClear(&v);
+    return hr;
+}
+
+template <class F>
+HRESULT WithDispatch(F f) {
+    IDispatch* d = nullptr;
+    const HRESULT hr = f(&d);
+    if (SUCCEEDED(hr) && d) d->Release();
+    return hr;
+}
+
+const GoneCase kGoneCases[] = {
+    {"GetTypeInfoCount",
+     [](IAccessible* o) {
+         UINT n = 0;
+         return o->GetTypeInfoCount(&n);
+     }},
+    {"get_accName",
+     [](IAccessible* o) {
+         return WithBstr([o](BSTR* s) { return o->get_accName(SelfChild(), s); });
+     }},
+    {"get_accValue",
+     [](IAccessible* o) {
+         return WithBstr([o](BSTR* s) { return o->get_accValue(SelfChild(), s); });
+     }},
+    {"get_accDescription",
+     [](IAccessible* o) {
+         return WithBstr([o](BSTR* s) { return o->get_accDescription(SelfChild(), s); });
+     }},
+    {"get_accHelp",
+     [](IAccessible* o) {
+         return WithBstr([o](BSTR* s) { return o->get_accHelp(SelfChild(), s); });
+     }},
+    {"get_accHelpTopic",
+     [](IAccessible* o) {
+         LONG topic = 0;
+         return WithBstr([&](BSTR* s) { return o->get_accHelpTopic(s, SelfChild(), &topic); });
+     }},
+    {"get_accKeyboardShortcut",
+     [](IAccessible* o) {
+         return WithBstr([o](BSTR* s) { return o->get_accKeyboardShortcut(SelfChild(), s); });
+     }},
+    {"get_accDefaultAction",
+     [](IAccessible* o) {
+         return WithBstr([o](BSTR* s) { return o->get_accDefaultAction(SelfChild(), s); });
+     }},
+    {"get_accRole",
+     [](IAccessible* o) {
+         return WithVariant([o](VARIANT* v) { return o->get_accRole(SelfChild(), v); });
+     }},
+    {"get_accState",
+     [](IAccessible* o) {
+         return WithVariant([o](VARIANT* v) { return o->get_accState(SelfChild(), v); });
+     }},
+    {"get_accFocus",
+     [](IAccessible* o) { return WithVariant([o](VARIANT* v) { return o->get_accFocus(v); }); }},
+    {"get_accSelection",
+     [](IAccessible* o) {
+         return WithVariant([o](VARIANT* v) { return o->get_accSelection(v); });
+     }},
+    {"get_accParent",
+     [](IAccessible* o) {
+         return WithDispatch([o](IDispatch** d) { return o->get_accParent(d); });
+     }},
+    {"get_accChild",
+     [](IAccessible* o) {
+         VARIANT first = SelfChild();
+         first.lVal = 1;
+         return WithDispatch([&](IDispatch** d) { return o->get_accChild(first, d); });
+     }},
+    {"get_accChildCount",
+     [](IAccessible* o) {
+         LONG n = 0;
+         return o->get_accChildCount(&n);
+     }},
+    {"accLocation",
+     [](IAccessible* o) {
+         LONG x = 0, y = 0, w = 0, h = 0;
+         return o->accLocation(&x, &y, &w, &h, SelfChild());
+     }},
+    {"accNavigate",
+     [](IAccessible* o) {
+         return WithVariant(
+             [o](VARIANT* v) { return o->accNavigate(NAVDIR_FIRSTCHILD, SelfChild(), v); });
+     }},
+    {"accHitTest",
+     [](IAccessible* o) {
+         return WithVariant([o](VARIANT* v) { return o->accHitTest(1, 1, v); });
+     }},
+    {"accSelect", [](IAccessible* o) { return o->accSelect(SELFLAG_TAKEFOCUS, SelfChild()); }},
+    {"accDoDefaultAction", [](IAccessible* o) { return o->accDoDefaultAction(SelfChild()); }},
+    {"put_accName",
+     [](IAccessible* o) {
+         BSTR s = SysAllocString(L"x");
+         const HRESULT hr = o->put_accName(SelfChild(), s);
+         SysFreeString(s);
+         return hr;
+     }},
+    {"put_accValue",
+     [](IAccessible* o) {
+         BSTR s = SysAllocString(L"9");
+         const HRESULT hr = o->put_accValue(SelfChild(), s);
+         SysFreeString(s);
+         return hr;
+     }},
+    {"IOleWindow::GetWindow",
+     [](IAccessible* o) {
+         IOleWindow* window = nullptr;
+         HRESULT hr = o->QueryInterface(__uuidof(IOleWindow), reinterpret_cast<void**>(&window));
+         if (FAILED(hr)) return hr;
+         HWND hwnd = nullptr;
+         hr = window->GetWindow(&hwnd);
+         window->Release();
+         return hr;
+     }},
+};
+
+class AccessibilityAfterDestroy : public Accessibility,
+                                  public ::testing::WithParamInterface<GoneCase> {};
+
+// A screen reader may hold an object long after its window went, and the
+// handle may by then be another program's window: every call answers that
+// the object is disconnected, and none reaches a window.
+TEST_P(AccessibilityAfterDestroy, EveryMethodAnswersDisconnected) {
+    const GoneCase& c = GetParam();
+    struct Held {
+        const char* control;
+        IAccessible* object;
+    };
+    std::vector<Held> held;
+    for (const auto& [control, hwnd] : {std::pair<const char*, HWND>{"frmSetup", setup_->Handle()},
+                                        {"udSec", setup_->udSec.Handle()},
+                                        {"bbtnSet", setup_->bbtnSet.Handle()},
+                                        {"pnlSec", setup_->pnlSec.Handle()},
+                                        {"pnlPhys", meter_->pnlPhys.Handle()}}) {
+        IAccessible* object = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&object)),
+                  S_OK)
+            << control;
+        held.push_back({control, object});
+    }
+    setup_->Hide();
+    frmSetup = nullptr;
+    setup_.reset();
+    display_.reset();
+    frmMain = nullptr;
+    meter_.reset();
+
+    for (const Held& h : held) {
+        const HRESULT hr = c.call(h.object);
+        EXPECT_TRUE(hr == CO_E_OBJNOTCONNECTED || hr == RPC_E_DISCONNECTED)
+            << h.control << " answered 0x" << std::hex << hr;
+        h.object->Release();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, AccessibilityAfterDestroy, ::testing::ValuesIn(kGoneCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (ch == ':') ch = '_';
+                             }
+                             return name;
+                         });
+
+// At the program's end every object still held is cut off, also one whose
+// window has not gone yet: no client calls into a program that is ending.
+TEST_F(Accessibility, TheEndDisconnectsEveryObjectStillHeld) {
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(meter_->pnlPhys.Handle(), OBJID_CLIENT,
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    VARIANT self = SelfChild();
+    BSTR name = nullptr;
+    ASSERT_EQ(object->get_accName(self, &name), S_OK);
+    SysFreeString(name);
+    name = nullptr;
+    EndAccessibility();
+    EXPECT_EQ(object->get_accName(self, &name), CO_E_OBJNOTCONNECTED);
+    object->Release();
 }
 
 }  // namespace

@@ -128,4 +128,140 @@ TEST_F(Keyboard, EnterOnTheMetersFocusedButtonOpensTheDialog) {
     setup_->Hide();
 }
 
+// EnableWindow called by another thread or program: the focus, which only
+// the window's own thread can take away, stays on the disabled window.
+DWORD WINAPI DisableWindow(LPVOID window) {
+    EnableWindow(static_cast<HWND>(window), FALSE);
+    return 0;
+}
+
+void DisableFromOutside(HWND hwnd) {
+    HANDLE thread = CreateThread(nullptr, 0, DisableWindow, hwnd, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    // WM_ENABLE is sent to this thread: take it while waiting.
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_SENDMESSAGE) ==
+           WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    CloseHandle(thread);
+}
+
+// A way a push button can be pressed, tried on 設定 once it is disabled.
+struct PressCase {
+    const char* name;
+    void (*press)(TfrmSetup&);
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+void DisabledSetReachedByTab(TfrmSetup& f) {
+    FocusSetByTab(f);
+    DisableFromOutside(f.bbtnSet.Handle());
+    ASSERT_EQ(GetFocus(), f.bbtnSet.Handle()) << "the focus left the button";
+}
+
+const PressCase kDisabledPresses[] = {
+    {"EnterAfterTheTab",
+     [](TfrmSetup& f) {
+         DisabledSetReachedByTab(f);
+         PressKey(VK_RETURN);
+     }},
+    {"SpaceAfterTheTab",
+     [](TfrmSetup& f) {
+         DisabledSetReachedByTab(f);
+         PressKey(VK_SPACE);
+     }},
+    {"EnterAfterSetFocus",
+     [](TfrmSetup& f) {
+         SetFocus(f.bbtnSet.Handle());
+         DisableFromOutside(f.bbtnSet.Handle());
+         PressKey(VK_RETURN);
+     }},
+    {"BmClick",
+     [](TfrmSetup& f) {
+         DisableFromOutside(f.bbtnSet.Handle());
+         SendMessageW(f.bbtnSet.Handle(), BM_CLICK, 0, 0);
+     }},
+    {"ClickedNotification",
+     [](TfrmSetup& f) {
+         DisableFromOutside(f.bbtnSet.Handle());
+         SendMessageW(f.Handle(), WM_COMMAND,
+                      MAKEWPARAM(GetDlgCtrlID(f.bbtnSet.Handle()), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(f.bbtnSet.Handle()));
+     }},
+};
+
+class DisabledButton : public Keyboard, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(DisabledButton, IsNotPressed) {
+    TfrmSetup& form = ShowDialog();
+    GetParam().press(form);
+    RunQueue();
+    EXPECT_EQ(Writes(), 0) << "the disabled 設定 was pressed";
+    EXPECT_TRUE(form.Visible());
+    form.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DisabledButton, ::testing::ValuesIn(kDisabledPresses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The default-button frame promises what Enter presses: it is on the
+// focused, enabled push button, or on none.
+struct FrameCase {
+    const char* name;
+    void (*route)(TfrmSetup&);
+    const char* framed;  // "bbtnSet", "bbtnReturn" or nullptr
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+bool Framed(HWND button) {
+    return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+void ClickModeItem(TfrmSetup& f) {
+    HWND item = f.rgMode.ItemHandle(1);
+    SendMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageW(item, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+const FrameCase kFrames[] = {
+    {"TabOntoSet", FocusSetByTab, "bbtnSet"},
+    {"TabOntoSetThenAClickOnAModeItem",
+     [](TfrmSetup& f) {
+         FocusSetByTab(f);
+         ClickModeItem(f);
+     },
+     nullptr},
+    {"TabOntoSetThenDisabledFromOutside",
+     [](TfrmSetup& f) {
+         FocusSetByTab(f);
+         DisableFromOutside(f.bbtnSet.Handle());
+     },
+     nullptr},
+    {"TabOntoSetThenSetFocusOnReturn",
+     [](TfrmSetup& f) {
+         FocusSetByTab(f);
+         SetFocus(f.bbtnReturn.Handle());
+     },
+     nullptr},
+};
+
+class DefaultFrame : public Keyboard, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(DefaultFrame, IsOnTheButtonEnterPressesOrOnNone) {
+    const FrameCase& c = GetParam();
+    TfrmSetup& form = ShowDialog();
+    c.route(form);
+    RunQueue();
+    const std::string framed = c.framed ? c.framed : "(none)";
+    EXPECT_EQ(Framed(form.bbtnSet.Handle()), framed == "bbtnSet");
+    EXPECT_EQ(Framed(form.bbtnReturn.Handle()), framed == "bbtnReturn");
+    form.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DefaultFrame, ::testing::ValuesIn(kFrames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,0 +1,109 @@
+#include "access_client.h"
+
+#include <utility>
+
+#include "driver.h"
+
+namespace e2e {
+
+ScreenReaderThread::ScreenReaderThread() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+
+ScreenReaderThread::~ScreenReaderThread() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+}
+
+HeldObject::~HeldObject() {
+    if (object_) object_->Release();
+}
+
+HeldObject::HeldObject(HeldObject&& other) noexcept
+    : object_(std::exchange(other.object_, nullptr)) {}
+
+HeldObject& HeldObject::operator=(HeldObject&& other) noexcept {
+    if (this != &other) {
+        if (object_) object_->Release();
+        object_ = std::exchange(other.object_, nullptr);
+    }
+    return *this;
+}
+
+HeldObject ObjectFromWindow(HWND hwnd, LONG objectId, HRESULT* hr) {
+    IAccessible* object = nullptr;
+    const HRESULT result =
+        AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(objectId), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&object));
+    if (hr) *hr = result;
+    if (FAILED(result)) object = nullptr;
+    return HeldObject(object);
+}
+
+namespace {
+
+VARIANT Self() {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
+std::wstring Take(HRESULT hr, BSTR s) {
+    std::wstring text = hr == S_OK && s ? std::wstring(s, SysStringLen(s)) : L"(none)";
+    SysFreeString(s);
+    return text;
+}
+
+}  // namespace
+
+AccRead Read(IAccessible* object) {
+    AccRead r;
+    if (!object) return r;
+    r.hr = S_OK;
+    const VARIANT self = Self();
+    BSTR s = nullptr;
+    HRESULT hr = object->get_accName(self, &s);
+    r.name = Take(hr, s);
+    s = nullptr;
+    hr = object->get_accValue(self, &s);
+    r.value = Take(hr, s);
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(object->get_accRole(self, &v)) && v.vt == VT_I4) r.role = v.lVal;
+    VariantClear(&v);
+    if (SUCCEEDED(object->get_accState(self, &v)) && v.vt == VT_I4) r.state = v.lVal;
+    VariantClear(&v);
+    return r;
+}
+
+AccRead ReadClientObject(HWND hwnd) {
+    HRESULT hr = E_FAIL;
+    HeldObject object = ObjectFromWindow(hwnd, OBJID_CLIENT, &hr);
+    AccRead r = Read(object.get());
+    r.hr = object ? hr : (FAILED(hr) ? hr : E_FAIL);
+    return r;
+}
+
+std::string RoleName(long role) {
+    wchar_t text[64] = {};
+    GetRoleTextW(static_cast<DWORD>(role), text, 64);
+    return Utf8(text);
+}
+
+std::string StateNames(long state) {
+    static const struct {
+        long bit;
+        const char* name;
+    } kStates[] = {
+        {STATE_SYSTEM_UNAVAILABLE, "unavailable"}, {STATE_SYSTEM_CHECKED, "checked"},
+        {STATE_SYSTEM_FOCUSED, "focused"},         {STATE_SYSTEM_FOCUSABLE, "focusable"},
+        {STATE_SYSTEM_INVISIBLE, "invisible"},     {STATE_SYSTEM_DEFAULT, "default"},
+        {STATE_SYSTEM_READONLY, "read-only"},
+    };
+    std::string names;
+    for (const auto& s : kStates) {
+        if (state & s.bit) names += (names.empty() ? "" : ",") + std::string(s.name);
+    }
+    return names.empty() ? "-" : names;
+}
+
+}  // namespace e2e

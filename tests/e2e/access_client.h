@@ -1,0 +1,65 @@
+// A screen reader's questions, asked from this process of the program's
+// windows: the object of a window's client area (Microsoft Active
+// Accessibility across processes, marshalled by COM), and what it tells of
+// the window itself.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <string>
+
+namespace e2e {
+
+// COM for the calling thread, as every client needs it, for the scope.
+class ScreenReaderThread {
+public:
+    ScreenReaderThread();
+    ~ScreenReaderThread();
+    ScreenReaderThread(const ScreenReaderThread&) = delete;
+    ScreenReaderThread& operator=(const ScreenReaderThread&) = delete;
+    bool Ready() const { return SUCCEEDED(hr_); }
+
+private:
+    HRESULT hr_;
+};
+
+// An object held as a screen reader holds it; released with the holder.
+class HeldObject {
+public:
+    HeldObject() = default;
+    explicit HeldObject(IAccessible* object) : object_(object) {}
+    ~HeldObject();
+    HeldObject(HeldObject&& other) noexcept;
+    HeldObject& operator=(HeldObject&& other) noexcept;
+    HeldObject(const HeldObject&) = delete;
+    HeldObject& operator=(const HeldObject&) = delete;
+    IAccessible* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    IAccessible* object_ = nullptr;
+};
+
+// AccessibleObjectFromWindow with __uuidof(IAccessible) (the import
+// library's IID_IAccessible is a thunk's address, and asking with it gives
+// E_NOINTERFACE); hr is its answer.
+HeldObject ObjectFromWindow(HWND hwnd, LONG objectId, HRESULT* hr = nullptr);
+
+// What the object tells of its window itself (CHILDID_SELF).
+struct AccRead {
+    HRESULT hr = E_FAIL;  // of the object's retrieval
+    std::wstring name;    // L"(none)" when it has none
+    long role = 0;
+    std::wstring value;  // L"(none)" when it has none
+    long state = 0;
+};
+AccRead Read(IAccessible* object);
+AccRead ReadClientObject(HWND hwnd);
+
+// For the printed table.
+std::string RoleName(long role);
+std::string StateNames(long state);
+
+}  // namespace e2e

@@ -1,0 +1,286 @@
+// The real Komorebi.exe read from another process as a screen reader reads
+// it: each window's client object, its name, role, value and state, from the
+// first moment of a start, after the dialog came and went, and with a
+// library planted beside the program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ControlIds.h"
+#include "access_client.h"
+#include "access_paths.h"
+#include "checks.h"
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr long kChecked = STATE_SYSTEM_CHECKED;
+constexpr long kOff = STATE_SYSTEM_UNAVAILABLE;
+constexpr long kFocusable = STATE_SYSTEM_FOCUSABLE;
+
+// The mode "free memory" checked, the interval 7, the type MB.
+const std::string kIni = "[設定]\r\nモード=1\r\n間隔=7\r\n表示=1\r\n";
+
+struct Row {
+    const char* control;
+    bool inDialog;  // else in the meter
+    int id;         // 0: the form itself
+    const wchar_t* name;
+    long role;
+    const wchar_t* value;  // nullptr: the window's own text, read with WM_GETTEXT
+    long state;            // these bits set
+    long notState;         // these clear
+};
+
+const Row kRows[] = {
+    {"frmMain", false, 0, nullptr, ROLE_SYSTEM_CLIENT, L"(none)", 0, 0},
+    {"bbtnSystem", false, ControlId::bbtnSystem, L"システム", ROLE_SYSTEM_PUSHBUTTON, L"(none)",
+     kFocusable, kOff},
+    {"pnlPhys", false, ControlId::pnlPhys, L"物理メモリ", ROLE_SYSTEM_STATICTEXT, nullptr, 0,
+     kFocusable},
+    {"pnlVirtual", false, ControlId::pnlVirtual, L"仮想メモリ", ROLE_SYSTEM_STATICTEXT, nullptr, 0,
+     kFocusable},
+    {"frmSetup", true, 0, L"設定", ROLE_SYSTEM_DIALOG, L"(none)", 0, 0},
+    {"rgMode", true, ControlId::rgMode, L"表示データ", ROLE_SYSTEM_GROUPING, L"(none)", 0, 0},
+    {"rgMode[0]", true, ControlId::rgModeUsed, L"使用メモリ", ROLE_SYSTEM_RADIOBUTTON, L"(none)", 0,
+     kChecked | kOff},
+    {"rgMode[1]", true, ControlId::rgModeFree, L"空きメモリ", ROLE_SYSTEM_RADIOBUTTON, L"(none)",
+     kChecked, kOff},
+    {"udSec", true, ControlId::udSec, L"更新間隔（秒）", ROLE_SYSTEM_SPINBUTTON, L"7", 0, 0},
+    {"Label1", true, ControlId::Label1, L"更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, L"(none)", 0,
+     kFocusable},
+    {"bbtnSet", true, ControlId::bbtnSet, L"設定", ROLE_SYSTEM_PUSHBUTTON, L"(none)", kFocusable,
+     kOff},
+    {"bbtnReturn", true, ControlId::bbtnReturn, L"フォームを閉じる", ROLE_SYSTEM_PUSHBUTTON,
+     L"(none)", kFocusable, kOff},
+    {"pnlSec", true, ControlId::pnlSec, L"更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, L"7", 0,
+     kFocusable},
+    {"rgType", true, ControlId::rgType, L"表示タイプ", ROLE_SYSTEM_GROUPING, L"(none)", kOff, 0},
+    {"rgType[0]", true, ControlId::rgTypeBytes, L"Ｂｙｔｅ", ROLE_SYSTEM_RADIOBUTTON, L"(none)",
+     kOff, kChecked},
+    {"rgType[1]", true, ControlId::rgTypeMB, L"ＭＢ", ROLE_SYSTEM_RADIOBUTTON, L"(none)",
+     kChecked | kOff, 0},
+};
+
+// The program with kIni, its meter showing figures and its dialog made.
+struct Reader {
+    ScreenReaderThread com;
+    Program p;
+    HWND meter = nullptr;
+    HWND setup = nullptr;
+
+    Reader() {
+        p.WriteIni(kIni);
+        meter = p.StartShowingFigures();
+        if (meter) setup = p.FindTop(kSetupClass);
+    }
+    HWND Window(const Row& row) const {
+        HWND form = row.inDialog ? setup : meter;
+        return row.id ? FindControl(form, row.id) : form;
+    }
+    bool OpenDialog() const {
+        return Click(FindControl(meter, ControlId::bbtnSystem)) && IsWindowVisible(setup);
+    }
+};
+
+// Reads every row's window, prints what was read and checks it.
+void ExpectRows(const Reader& r, const char* when) {
+    std::printf("%s, as another process reads it:\n", when);
+    std::printf("%-11s %-18s %-16s %-9s %s\n", "control", "name", "role", "value", "state");
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.control);
+        HWND hwnd = r.Window(row);
+        ASSERT_NE(hwnd, nullptr);
+        const AccRead read = ReadClientObject(hwnd);
+        std::printf("%-11s %-18s %-16s %-9s %s\n", row.control, Utf8(read.name).c_str(),
+                    RoleName(read.role).c_str(), Utf8(read.value).c_str(),
+                    StateNames(read.state).c_str());
+        ASSERT_EQ(read.hr, S_OK) << "no object for the client area";
+        // A form is named by its caption; the meter's is its figures.
+        const std::wstring name = row.name ? row.name : TextOf(hwnd);
+        const std::wstring value = row.value ? row.value : TextOf(hwnd);
+        EXPECT_EQ(Utf8(read.name), Utf8(name));
+        EXPECT_EQ(read.role, row.role) << RoleName(read.role);
+        EXPECT_EQ(Utf8(read.value), Utf8(value));
+        EXPECT_EQ(read.state & row.state, row.state) << StateNames(read.state);
+        EXPECT_EQ(read.state & row.notState, 0) << StateNames(read.state);
+    }
+}
+
+TEST(Access, EveryControlOfBothFormsReadsAsTheScreenReaderHearsIt) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    ASSERT_NE(r.setup, nullptr);
+    ASSERT_TRUE(r.OpenDialog());
+    ExpectRows(r, "both forms shown");
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// The dialog's windows stay; so do their objects, and what they tell once
+// the dialog is back.
+TEST(Access, TheDialogsObjectsAnswerAfterItWasShownHiddenAndShownAgain) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    ASSERT_TRUE(r.OpenDialog());
+    HeldObject held = ObjectFromWindow(FindControl(r.setup, ControlId::udSec), OBJID_CLIENT);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(Click(FindControl(r.setup, ControlId::bbtnReturn)));
+    ASSERT_FALSE(IsWindowVisible(r.setup));
+    const AccRead hidden = Read(held.get());
+    EXPECT_EQ(Utf8(hidden.name), Utf8(L"更新間隔（秒）"));
+    EXPECT_EQ(Utf8(hidden.value), "7");
+    ASSERT_TRUE(r.OpenDialog());
+    ExpectRows(r, "the dialog shown again");
+    const AccRead again = Read(held.get());
+    EXPECT_EQ(Utf8(again.value), "7");
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// An object a screen reader keeps reads the figure of each refresh: here
+// the refresh that a set of the other mode makes.
+TEST(Access, APanelsValueFollowsARefresh) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    HWND phys = FindControl(r.meter, ControlId::pnlPhys);
+    HeldObject held = ObjectFromWindow(phys, OBJID_CLIENT);
+    ASSERT_TRUE(held);
+    const std::wstring freeFigure = TextOf(phys);
+    EXPECT_EQ(Utf8(Read(held.get()).value), Utf8(freeFigure));
+
+    ASSERT_TRUE(r.OpenDialog());
+    ASSERT_TRUE(Click(FindControl(r.setup, ControlId::rgModeUsed)));
+    ASSERT_TRUE(Click(FindControl(r.setup, ControlId::bbtnSet)));
+    // The used figure is not the free one (it could be only at exactly half).
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(phys) != freeFigure; }));
+    const std::wstring usedFigure = TextOf(phys);
+    EXPECT_EQ(Utf8(Read(held.get()).value), Utf8(usedFigure));
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// A minimised start activates no window of ours: the program's own COM must
+// answer, not what the input method did at an activation.
+TEST(Access, AMinimisedStartAnswersBeforeAnyWindowWasActivated) {
+    ScreenReaderThread com;
+    ASSERT_TRUE(com.Ready());
+    Program p;
+    p.WriteIni(kIni);
+    p.Start(SW_SHOWMINNOACTIVE);
+    HWND meter = p.WaitTop(kMeterClass);
+    ASSERT_NE(meter, nullptr);
+    // The meter's window comes before its controls.
+    HWND button = nullptr, phys = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        button = FindControl(meter, ControlId::bbtnSystem);
+        phys = FindControl(meter, ControlId::pnlPhys);
+        return button && phys;
+    }));
+    ASSERT_FALSE(IsWindowVisible(meter)) << "a minimised start shows no meter";
+
+    const AccRead b = ReadClientObject(button);
+    EXPECT_EQ(Utf8(b.name), Utf8(L"システム"));
+    EXPECT_EQ(b.role, ROLE_SYSTEM_PUSHBUTTON) << RoleName(b.role);
+    const AccRead panel = ReadClientObject(phys);
+    EXPECT_EQ(Utf8(panel.name), Utf8(L"物理メモリ"));
+    EXPECT_EQ(panel.role, ROLE_SYSTEM_STATICTEXT) << RoleName(panel.role);
+    CloseAndExpectExit0(p, meter);
+}
+
+// Only the client area is ours; the window, its title bar and the rest are
+// the system's, whose objects the client makes itself when no window
+// answers. Were ours to answer for the window, a screen reader walking up
+// from a control would come back to the control: a loop in its tree.
+struct IdCase {
+    const char* name;
+    LONG objectId;
+};
+
+void PrintTo(const IdCase& c, std::ostream* os) { *os << c.name; }
+
+class AccessObjectId : public ::testing::TestWithParam<IdCase> {};
+
+TEST_P(AccessObjectId, IsLeftToTheSystemByEveryWindowOfOurs) {
+    const IdCase& c = GetParam();
+    Reader r;
+    ASSERT_NE(r.meter, nullptr);
+    ASSERT_TRUE(r.OpenDialog());
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.control);
+        DWORD_PTR answer = 1;
+        ASSERT_TRUE(SendMessageTimeoutW(r.Window(row), WM_GETOBJECT, 0, c.objectId,
+                                        SMTO_ABORTIFHUNG, 5000, &answer));
+        EXPECT_EQ(answer, 0u);
+    }
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+const IdCase kIds[] = {
+    {"Window", OBJID_WINDOW},
+    {"TitleBar", OBJID_TITLEBAR},
+    {"SysMenu", OBJID_SYSMENU},
+    {"Caret", OBJID_CARET},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ids, AccessObjectId, ::testing::ValuesIn(kIds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Access, TheParentOfAControlsClientObjectIsItsWindowNotItself) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    HWND phys = FindControl(r.meter, ControlId::pnlPhys);
+    HeldObject object = ObjectFromWindow(phys, OBJID_CLIENT);
+    ASSERT_TRUE(object);
+    IDispatch* parent = nullptr;
+    ASSERT_EQ(object.get()->get_accParent(&parent), S_OK);
+    ASSERT_NE(parent, nullptr);
+    IAccessible* parentObject = nullptr;
+    ASSERT_EQ(
+        parent->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&parentObject)),
+        S_OK);
+    parent->Release();
+    HeldObject held(parentObject);
+    const AccRead read = Read(held.get());
+    std::printf("parent of pnlPhys: name %s, role %ld (%s), value %s, state %s\n",
+                Utf8(read.name).c_str(), read.role, RoleName(read.role).c_str(),
+                Utf8(read.value).c_str(), StateNames(read.state).c_str());
+    EXPECT_NE(read.role, ROLE_SYSTEM_STATICTEXT) << RoleName(read.role);
+    EXPECT_NE(Utf8(read.value), Utf8(TextOf(phys)));
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// A program run from a downloads folder can find any file beside it. A
+// library of that name there must never be loaded: the marker its start
+// leaves must not appear. WINEDLLOVERRIDES=oleacc=n,b, set for this test by
+// CTest (Wine reads it from the environment it was started with), gives the
+// program Windows' order for a library that is not a known one; without it
+// Wine takes its own.
+TEST(Access, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
+    ScreenReaderThread com;
+    ASSERT_TRUE(com.Ready());
+    Program p;
+    p.WriteIni(kIni);
+    const std::wstring planted = p.Folder() + L"\\oleacc.dll";
+    const std::wstring marker = p.Folder() + L"\\" + kPlantedMarker;
+    ASSERT_TRUE(CopyFileW(Backslashed(KOMOREBI_PLANTED_OLEACC).c_str(), planted.c_str(), FALSE));
+
+    wchar_t overrides[512] = {};
+    GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 512);
+    ASSERT_EQ(std::wstring(overrides), L"oleacc=n,b") << "without it the test cannot see a load";
+    HWND meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr);
+
+    const AccRead read = ReadClientObject(FindControl(meter, ControlId::pnlPhys));
+    EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the library beside the program was loaded";
+    EXPECT_EQ(Utf8(read.name), Utf8(L"物理メモリ"));
+    CloseAndExpectExit0(p, meter);
+}
+
+}  // namespace
