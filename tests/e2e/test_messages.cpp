@@ -71,12 +71,7 @@ TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
         for (HWND control : Descendants(form)) targets.push_back(control);
     }
     ASSERT_GE(targets.size(), 2u + 3u + 11u);  // the forms, 3 and 11 controls
-    for (HWND target : targets) {
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(target, m.msg, m.wParam, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-        ASSERT_TRUE(p.Running()) << "ended by " << m.name << " to a " << Utf8(ClassOf(target))
-                                 << " of id " << GetDlgCtrlID(target);
-    }
+    for (HWND target : targets) ASSERT_TRUE(p.SendForeign(target, m.msg, m.wParam, 0, m.name));
 
     const SIZE meterClient = ClientSizeOf(meter), setupClient = ClientSizeOf(setup);
     EXPECT_EQ(meterClient.cx, 104);
