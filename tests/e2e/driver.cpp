@@ -104,6 +104,8 @@ HMODULE LoadProbe() {
 INT_PTR AskProbe(HWND target, WPARAM question, const wchar_t* prop) {
     HMODULE dll = LoadProbe();
     if (!dll) return 0;
+    // An earlier answer is no answer to this question.
+    RemovePropW(target, prop);
     HOOKPROC proc = ProbeProc(dll, "KomorebiE2EProbe");
     INT_PTR answer = 0;
     HHOOK hook = proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, dll,
@@ -557,6 +559,15 @@ DWORD Program::ExitCode() const {
     DWORD code = STILL_ACTIVE;
     if (process_) GetExitCodeProcess(process_, &code);
     return code;
+}
+
+::testing::AssertionResult Program::NoFaultSoFar() {
+    if (!faults_) return ::testing::AssertionFailure() << "the program was not started";
+    const std::vector<std::string> faults = faults_->Unclaimed();
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "Komorebi.exe faulted";
+    for (const std::string& fault : faults) failure << ": " << fault;
+    return failure;
 }
 
 void Program::Kill() {

@@ -130,6 +130,11 @@ public:
     [[nodiscard]] ::testing::AssertionResult SendForeign(HWND target, UINT msg, WPARAM wParam,
                                                          LPARAM lParam, const char* name,
                                                          DWORD timeoutMs = 2000);
+    // Fails, naming them, if the program faulted since the last check: a
+    // test asserts it before it waits on a program that a fault may have
+    // stopped (a posted message's fault is not swallowed, and Wine then holds
+    // the program for its debugger).
+    [[nodiscard]] ::testing::AssertionResult NoFaultSoFar();
 
     // This process's top-level windows, hidden ones included.
     std::vector<HWND> TopWindows() const;

@@ -56,6 +56,11 @@ LONG CALLBACK NoteFault(EXCEPTION_POINTERS* e) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* e) {
+    TerminateProcess(GetCurrentProcess(), e->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 // In the program only: the driver made a log for its process id.
 void StartWatching() {
     wchar_t name[64];
@@ -66,6 +71,10 @@ void StartWatching() {
         MapViewOfFile(faultSection, FILE_MAP_WRITE, 0, 0, sizeof(e2e::FaultLog)));
     if (faultLog) faultHandler = AddVectoredExceptionHandler(1, NoteFault);
     if (faultHandler) InterlockedExchange(&faultLog->watching, 1);
+    // A fault nobody handles ends the program at once, with the fault's code:
+    // Wine would start its debugger, which holds the program and the test's
+    // pipes.
+    SetUnhandledExceptionFilter(EndOnFault);
 }
 
 void StopWatching() {
