@@ -107,8 +107,10 @@ constexpr char kIni[] =
 // that every window of both forms exists.
 class ForeignMessages : public ::testing::Test {
 protected:
+    virtual std::string Ini() const { return kIni; }
+
     void SetUp() override {
-        p.WriteIni(kIni);
+        p.WriteIni(Ini());
         meter = p.StartShowingFigures();
         ASSERT_NE(meter, nullptr) << "no meter showing figures";
         setup = p.FindTop(kSetupClass);
@@ -254,6 +256,100 @@ TEST_F(ForeignMessages, ADpiChangeOnlyForAScreensDpiAndWhole) {
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
     ExpectItSavesAndEnds();
+}
+
+// Esc reaches a form as WM_COMMAND(IDCANCEL) naming no control (lParam 0)
+// and hides the dialog. Another program's IDCANCEL naming a window is no Esc:
+// the open dialog stays, with its edits.
+TEST_F(ForeignMessages, ACancelNamingAWindowLeavesTheDialogOpen) {
+    HWND ud = FindControl(setup, ControlId::udSec);
+    ASSERT_NE(ud, nullptr);
+    const int position = UpDownPosition(ud);
+    ASSERT_TRUE(PressArrow(ud, true));
+    ASSERT_EQ(UpDownPosition(ud), position + 1) << "the edit was not made";
+
+    for (HWND named : {meter, p.FindTop(kAppClass)}) {
+        ASSERT_NE(named, nullptr);
+        ASSERT_TRUE(p.SendForeign(setup, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(named), "WM_COMMAND(IDCANCEL, hwnd)"));
+        EXPECT_TRUE(IsWindowVisible(setup))
+            << "closed by an IDCANCEL naming a " << Utf8(ClassOf(named));
+    }
+    // The user goes back to the dialog: a dialog that was closed comes back
+    // with the stored settings.
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
+    EXPECT_EQ(UpDownPosition(ud), position + 1) << "the edit was lost";
+
+    ASSERT_TRUE(
+        p.SendForeign(setup, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0, "WM_COMMAND(IDCANCEL)"));
+    EXPECT_FALSE(IsWindowVisible(setup)) << "Esc's IDCANCEL did not close the dialog";
+    ExpectItSavesAndEnds();
+}
+
+// No tick changes a figure during the test: the meter refreshes once a
+// minute.
+class QuietForeignMessages : public ForeignMessages {
+protected:
+    std::string Ini() const override {
+        return "[フォーム位置]\r\nX=10\r\nY=20\r\n[設定]\r\nモード=0\r\n間隔=60\r\n表示=1\r\n";
+    }
+};
+
+// The value changes that a screen reader hears from the program, as it hears
+// them: through an out-of-context event hook, in this process.
+class ValueChanges {
+public:
+    ValueChanges(DWORD pid, HWND of) {
+        of_ = of;
+        count_ = 0;
+        hook_ = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, Note,
+                                pid, 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~ValueChanges() {
+        if (hook_) UnhookWinEvent(hook_);
+    }
+    bool Hooked() const { return hook_ != nullptr; }
+    // The events so far, after those on their way have come (the hook's
+    // thread gets them as messages).
+    int Count(DWORD waitMs = 500) const {
+        const ULONGLONG end = GetTickCount64() + waitMs;
+        do {
+            MSG m;
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+            Sleep(10);
+        } while (GetTickCount64() < end);
+        return count_;
+    }
+
+private:
+    static void CALLBACK Note(HWINEVENTHOOK, DWORD, HWND w, LONG object, LONG child, DWORD, DWORD) {
+        if (w == of_ && object == OBJID_CLIENT && child == CHILDID_SELF) ++count_;
+    }
+    static inline HWND of_ = nullptr;
+    static inline int count_ = 0;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+// A panel announces its figure only when it changes: another program's
+// WM_SETTEXT of the text it already shows announces nothing, and one of
+// another text is announced once.
+TEST_F(QuietForeignMessages, APanelsOwnTextWrittenAgainAnnouncesNoChange) {
+    const std::wstring shown = TextOf(phys);
+    ASSERT_FALSE(shown.empty());
+    ValueChanges changes(p.Pid(), phys);
+    ASSERT_TRUE(changes.Hooked());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(p.SendForeign(phys, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str()),
+                                  "WM_SETTEXT(its own text)"));
+    }
+    EXPECT_EQ(changes.Count(), 0) << "the panel announced a change of \"" << Utf8(shown)
+                                  << "\" to itself";
+    ASSERT_EQ(TextOf(phys), shown) << "a tick changed the figure meanwhile";
+
+    ASSERT_TRUE(p.SendForeign(phys, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"),
+                              "WM_SETTEXT(another text)"));
+    EXPECT_EQ(changes.Count(), 1) << "a change of the text was not announced once";
+    CloseAndExpectExit0(p, meter);
 }
 
 }  // namespace
