@@ -36,24 +36,26 @@ class MalformedMessage : public ::testing::TestWithParam<Malformed> {};
 
 // Every panel shows a figure again after it was overwritten: only a tick
 // writes one.
-bool Refreshes(HWND meter) {
+::testing::AssertionResult Refreshes(Program& p, HWND meter) {
     const HWND panels[] = {FindControl(meter, ControlId::pnlPhys),
                            FindControl(meter, ControlId::pnlVirtual)};
     for (HWND panel : panels) {
-        DWORD_PTR ignored = 0;
-        if (!SendMessageTimeoutW(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"),
-                                 SMTO_ABORTIFHUNG, 5000, &ignored))
-            return false;
+        if (auto sent = p.SendForeign(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"),
+                                      "WM_SETTEXT(-)");
+            !sent)
+            return sent;
     }
     return WaitUntil(
-        [&] {
-            for (HWND panel : panels) {
-                const std::wstring t = TextOf(panel);
-                if (t.size() <= 2 || t.compare(t.size() - 2, 2, L"MB") != 0) return false;
-            }
-            return true;
-        },
-        3000);
+               [&] {
+                   for (HWND panel : panels) {
+                       const std::wstring t = TextOf(panel);
+                       if (t.size() <= 2 || t.compare(t.size() - 2, 2, L"MB") != 0) return false;
+                   }
+                   return true;
+               },
+               3000)
+               ? ::testing::AssertionSuccess()
+               : ::testing::AssertionFailure() << "the meter no longer refreshes";
 }
 
 TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
@@ -81,7 +83,7 @@ TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
     EXPECT_EQ(meterClient.cy, 37);
     EXPECT_EQ(setupClient.cx, 232);
     EXPECT_EQ(setupClient.cy, 101);
-    EXPECT_TRUE(Refreshes(meter)) << "the meter no longer refreshes";
+    EXPECT_TRUE(Refreshes(p, meter));
 
     ASSERT_TRUE(
         SetWindowPos(meter, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
@@ -138,7 +140,7 @@ protected:
     // with 0.
     void ExpectItSavesAndEnds() {
         EXPECT_TRUE(IsWindow(phys) && IsWindow(virt)) << "a panel's window is gone";
-        EXPECT_TRUE(Refreshes(meter)) << "the meter no longer refreshes";
+        EXPECT_TRUE(Refreshes(p, meter));
         ASSERT_TRUE(
             SetWindowPos(meter, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
         CloseAndExpectExit0(p, meter);
