@@ -350,15 +350,19 @@ public:
     bool Watching() const { return log_->watching != 0; }
     size_t Count() const { return static_cast<size_t>(log_->count); }
 
-    // The faults from the index first on, which are then claimed.
+    // The faults from the index first on not claimed yet, which are then
+    // claimed.
     std::vector<std::string> Claim(size_t first) {
         std::vector<std::string> claimed;
         const size_t count = Count();
-        for (size_t i = std::max(first, claimed_); i < count; ++i) claimed.push_back(Describe(i));
-        claimed_ = std::max(claimed_, count);
+        if (claimed_.size() < count) claimed_.resize(count, false);
+        for (size_t i = first; i < count; ++i) {
+            if (!claimed_[i]) claimed.push_back(Describe(i));
+            claimed_[i] = true;
+        }
         return claimed;
     }
-    std::vector<std::string> Unclaimed() { return Claim(claimed_); }
+    std::vector<std::string> Unclaimed() { return Claim(0); }
 
 private:
     std::string Describe(size_t i) const {
@@ -389,7 +393,7 @@ private:
 
     HANDLE section_ = nullptr;
     FaultLog* log_ = nullptr;
-    size_t claimed_ = 0;
+    std::vector<bool> claimed_;
 };
 
 Program::Program(const std::wstring& folderTag) {
