@@ -8,10 +8,11 @@
 
 constexpr UINT kDesignDpi = 96;
 
-// Windows scales to 500 % at most; ten times the design leaves room and keeps
-// every form and font well inside what a window can be.
-constexpr UINT kMaxDpi = 10 * kDesignDpi;
-constexpr bool IsScreenDpi(UINT dpi) { return dpi > 0 && dpi <= kMaxDpi; }
+// Windows scales from 100 % to 500 %: no screen has a DPI outside these, and
+// below them the figures would shrink past reading.
+constexpr UINT kMinDpi = kDesignDpi;
+constexpr UINT kMaxDpi = 5 * kDesignDpi;
+constexpr bool IsScreenDpi(UINT dpi) { return dpi >= kMinDpi && dpi <= kMaxDpi; }
 
 // The window's DPI; where the system cannot tell per window (Windows 7),
 // the screen's.

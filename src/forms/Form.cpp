@@ -15,6 +15,32 @@ namespace {
 const TAccessibility kFormAccessibility{ROLE_SYSTEM_CLIENT, L""};
 const TAccessibility kDialogAccessibility{ROLE_SYSTEM_DIALOG, L""};
 
+// The place and size a WM_DPICHANGED suggests (lParam), copied, where it can
+// be trusted; false: there is none to follow.
+// Windows sends the message to the window's own thread, as the window moves
+// to a monitor of another scale (dragged by the user, or by SetWindowPos) or
+// as its monitor's scale changes, with a rectangle in our memory. One sent
+// from another thread (InSendMessageEx) is another program's, and so is its
+// pointer: Wine hands it over unchanged, pointing anywhere in our memory. It
+// is never read; the form still follows the DPI, in its place, as with no
+// rectangle (were Windows itself ever to send it so, the form would only
+// keep its place). A message another program posts reaches us in our own
+// thread too, so there the rectangle is read only where the memory is ours
+// to read: a rectangle that cannot be read never faults.
+bool TrustedSuggestion(LPARAM lParam, RECT& suggested) {
+    if (!lParam || InSendMessageEx(nullptr) != ISMEX_NOSEND) return false;
+    const auto* rect = reinterpret_cast<const RECT*>(lParam);
+    MEMORY_BASIC_INFORMATION m{};
+    if (!VirtualQuery(rect, &m, sizeof m) || m.State != MEM_COMMIT) return false;
+    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY |
+                                PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    if (!(m.Protect & kReadable) || (m.Protect & PAGE_GUARD)) return false;
+    const auto end = reinterpret_cast<ULONG_PTR>(m.BaseAddress) + m.RegionSize;
+    if (reinterpret_cast<ULONG_PTR>(rect + 1) > end) return false;
+    suggested = *rect;
+    return suggested.right > suggested.left && suggested.bottom > suggested.top;
+}
+
 }  // namespace
 
 TForm::TForm(TFormHost& application, const TFormSpec& design)
@@ -189,10 +215,14 @@ LRESULT TForm::DefaultButton() const {
     return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
 }
 
-void TForm::DpiChanged(UINT dpi, const RECT* suggested) {
+void TForm::DpiChanged(UINT dpi, LPARAM lParam) {
     // Another program can send any number; one no screen has would shrink
-    // the form to nothing or beyond what a window can be.
-    if (IsScreenDpi(dpi)) ApplyDpi(dpi, suggested);
+    // the form past reading or grow it past the screen. Everything is
+    // checked before anything changes, so a change is followed wholly or
+    // not at all.
+    if (!IsScreenDpi(dpi)) return;
+    RECT suggested{};
+    ApplyDpi(dpi, TrustedSuggestion(lParam, suggested) ? &suggested : nullptr);
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -218,9 +248,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE: Activate(LOWORD(wParam)); return 0;
         case WM_SETFOCUS: FocusControl(); return 0;
         case DM_GETDEFID: return DefaultButton();
-        case WM_DPICHANGED:
-            DpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
-            return 0;
+        case WM_DPICHANGED: DpiChanged(HIWORD(wParam), lParam); return 0;
         case WM_GETOBJECT:
             if (LRESULT object =
                     AccessibleObject(Handle(), wParam, lParam,

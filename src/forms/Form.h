@@ -98,7 +98,7 @@ private:
     // nullptr keeps the place.
     void ApplyDpi(UINT dpi, const RECT* suggested);
     // WM_DPICHANGED, as any program may send it.
-    void DpiChanged(UINT dpi, const RECT* suggested);
+    void DpiChanged(UINT dpi, LPARAM lParam);
     void Resize();
     void FocusControl();
     // The answer to DM_GETDEFID.

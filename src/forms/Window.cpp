@@ -112,6 +112,7 @@ void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::w
     HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height,
                                 parent, menu, ModuleInstance(), this);
     if (!hwnd) throw EOutOfResources("ウィンドウを作成できません");
+    created_ = true;
     // Our classes took it at WM_NCCREATE; the system's never reach us.
     if (window_.get() != hwnd) window_.reset(hwnd);
 }
@@ -133,8 +134,12 @@ LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
     // the window go first.
     if (msg == WM_NCDESTROY) AccessibleWindowGone(hwnd);
     TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    // Only the window's own creation names its object; a later WM_NCCREATE
-    // is another program's.
+    // The system sends WM_NCCREATE and WM_CREATE only while CreateWindowExW
+    // makes the window; a later one is another program's, carrying whatever
+    // it chose (a text that is no string, the address of another object of
+    // ours), and is ignored whole.
+    if (self && self->created_ && (msg == WM_NCCREATE || msg == WM_CREATE)) return 0;
+    // Only the window's own creation names its object.
     if (msg == WM_NCCREATE && !self) {
         self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_.reset(hwnd);

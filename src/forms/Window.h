@@ -60,6 +60,7 @@ private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
                                           LPARAM lParam) noexcept;
     UniqueWindow window_;
+    bool created_ = false;  // CreateWindowExW has returned
 };
 
 // A message whose lParam should point to something but is 0, as any

@@ -2,8 +2,11 @@
 
 #include <commctrl.h>
 
+#include "fault_log.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 
 #include "e2e_paths.h"  // generated: where the build put Komorebi.exe and the probe
@@ -101,6 +104,8 @@ HMODULE LoadProbe() {
 INT_PTR AskProbe(HWND target, WPARAM question, const wchar_t* prop) {
     HMODULE dll = LoadProbe();
     if (!dll) return 0;
+    // An earlier answer is no answer to this question.
+    RemovePropW(target, prop);
     HOOKPROC proc = ProbeProc(dll, "KomorebiE2EProbe");
     INT_PTR answer = 0;
     HHOOK hook = proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, dll,
@@ -318,6 +323,79 @@ MessageBoxView ReadMessageBox(HWND box) {
     return v;
 }
 
+// The fault log of one run of the program (fault_log.h), which the probe
+// inside it writes.
+class FaultWatch {
+public:
+    explicit FaultWatch(DWORD pid) {
+        wchar_t name[64];
+        FaultLogName(pid, name);
+        section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(FaultLog), name);
+        log_ = section_ ? static_cast<FaultLog*>(
+                              MapViewOfFile(section_, FILE_MAP_WRITE, 0, 0, sizeof(FaultLog)))
+                        : nullptr;
+        if (!log_) {
+            if (section_) CloseHandle(section_);
+            throw std::runtime_error("cannot make the fault log");
+        }
+    }
+    ~FaultWatch() {
+        UnmapViewOfFile(log_);
+        CloseHandle(section_);
+    }
+    FaultWatch(const FaultWatch&) = delete;
+    FaultWatch& operator=(const FaultWatch&) = delete;
+
+    bool Watching() const { return log_->watching != 0; }
+    size_t Count() const { return static_cast<size_t>(log_->count); }
+
+    // The faults from the index first on not claimed yet, which are then
+    // claimed.
+    std::vector<std::string> Claim(size_t first) {
+        std::vector<std::string> claimed;
+        const size_t count = Count();
+        if (claimed_.size() < count) claimed_.resize(count, false);
+        for (size_t i = first; i < count; ++i) {
+            if (!claimed_[i]) claimed.push_back(Describe(i));
+            claimed_[i] = true;
+        }
+        return claimed;
+    }
+    std::vector<std::string> Unclaimed() { return Claim(0); }
+
+private:
+    std::string Describe(size_t i) const {
+        constexpr size_t kSlots = sizeof log_->records / sizeof log_->records[0];
+        if (i >= kSlots) return "a fault more, past the log's end";
+        const FaultRecord& f = log_->records[i];
+        char buf[160];
+        switch (f.code) {
+            case EXCEPTION_ACCESS_VIOLATION:
+                std::snprintf(buf, sizeof buf, "access violation %s 0x%llx",
+                              f.access == 1   ? "writing"
+                              : f.access == 8 ? "executing"
+                                              : "reading",
+                              static_cast<unsigned long long>(f.target));
+                break;
+            case EXCEPTION_STACK_OVERFLOW: std::snprintf(buf, sizeof buf, "stack overflow"); break;
+            default: std::snprintf(buf, sizeof buf, "heap corruption"); break;
+        }
+        std::string what = buf;
+        const std::wstring module(f.module, wcsnlen(f.module, 64));
+        if (!module.empty()) {
+            std::snprintf(buf, sizeof buf, "+0x%llx", static_cast<unsigned long long>(f.offset));
+            return what + " at " + Utf8(module) + buf;
+        }
+        std::snprintf(buf, sizeof buf, " at 0x%llx", static_cast<unsigned long long>(f.address));
+        return what + buf;
+    }
+
+    HANDLE section_ = nullptr;
+    FaultLog* log_ = nullptr;
+    std::vector<bool> claimed_;
+};
+
 Program::Program(const std::wstring& folderTag) {
     source_ = Env(L"KOMOREBI_EXE");
     if (source_.empty()) source_ = KOMOREBI_EXE_DEFAULT;
@@ -341,6 +419,7 @@ Program::Program(const std::wstring& folderTag) {
 
 Program::~Program() {
     Kill();
+    for (const std::string& fault : unclaimed_) ADD_FAILURE() << "Komorebi.exe faulted: " << fault;
     // A process that just ended may hold its files for a moment.
     WaitUntil(
         [&] {
@@ -389,24 +468,56 @@ void Program::Start(int showCmd, const char* cbtProbe) {
     std::wstring exe = ExePath();
     std::wstring cmd = L"\"" + exe + L"\"";
     startedAt_ = GetTickCount64();
-    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                        cbtProbe ? CREATE_SUSPENDED : 0, nullptr, folder_.c_str(), &si, &pi))
+    // Suspended until the fault log is there and the probe is hooked in, so
+    // the hooks see the program's every window from its first one.
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        folder_.c_str(), &si, &pi))
         throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
     process_ = pi.hProcess;
     pid_ = pi.dwProcessId;
-    if (cbtProbe) {
-        // Hooked before the program's first instruction, so the hook sees
-        // every window it creates.
-        probe_ = LoadProbe();
-        HOOKPROC proc = probe_ ? ProbeProc(probe_, cbtProbe) : nullptr;
-        hook_ = proc ? SetWindowsHookExW(WH_CBT, proc, probe_, pi.dwThreadId) : nullptr;
-        ResumeThread(pi.hThread);
-        if (!hook_) {
-            CloseHandle(pi.hThread);
-            throw std::runtime_error(std::string("cannot hook the probe's ") + cbtProbe);
-        }
+    std::string failure;
+    try {
+        faults_ = std::make_unique<FaultWatch>(pid_);
+    } catch (const std::exception& e) {
+        failure = e.what();
     }
+    probe_ = LoadProbe();
+    const auto hook = [&](const char* name) -> HHOOK {
+        HOOKPROC proc = probe_ ? ProbeProc(probe_, name) : nullptr;
+        HHOOK h = proc ? SetWindowsHookExW(WH_CBT, proc, probe_, pi.dwThreadId) : nullptr;
+        if (!h && failure.empty()) failure = std::string("cannot hook the probe's ") + name;
+        return h;
+    };
+    if (failure.empty()) watchHook_ = hook("KomorebiE2EWatch");
+    if (cbtProbe && failure.empty()) hook_ = hook(cbtProbe);
+    ResumeThread(pi.hThread);
     CloseHandle(pi.hThread);
+    if (!failure.empty()) throw std::runtime_error(failure);
+    // The probe comes with the program's first window; a program that ends
+    // before it has none.
+    if (!WaitUntil([&] { return faults_->Watching() || !Running(); }, 10000))
+        throw std::runtime_error("the probe never came into the program to watch for faults");
+}
+
+::testing::AssertionResult Program::SendForeign(HWND target, UINT msg, WPARAM wParam, LPARAM lParam,
+                                                const char* name, DWORD timeoutMs) {
+    if (!faults_) return ::testing::AssertionFailure() << "the program was not started";
+    const std::string to =
+        " to a " + Utf8(ClassOf(target)) + " of id " + std::to_string(GetDlgCtrlID(target));
+    const size_t before = faults_->Count();
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(target, msg, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &ignored);
+    // A fault is noted before the window procedure goes on, so before the
+    // send returns.
+    const std::vector<std::string> faults = faults_->Claim(before);
+    if (!faults.empty()) {
+        auto failure = ::testing::AssertionFailure()
+                       << "Komorebi.exe faulted during " << name << to;
+        for (const std::string& fault : faults) failure << ": " << fault;
+        return failure;
+    }
+    if (!Running()) return ::testing::AssertionFailure() << "Komorebi.exe ended by " << name << to;
+    return ::testing::AssertionSuccess();
 }
 
 bool Program::Running() const {
@@ -454,17 +565,32 @@ DWORD Program::ExitCode() const {
     return code;
 }
 
+::testing::AssertionResult Program::NoFaultSoFar() {
+    if (!faults_) return ::testing::AssertionFailure() << "the program was not started";
+    const std::vector<std::string> faults = faults_->Unclaimed();
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "Komorebi.exe faulted";
+    for (const std::string& fault : faults) failure << ": " << fault;
+    return failure;
+}
+
 void Program::Kill() {
-    if (hook_) UnhookWindowsHookEx(hook_);
-    if (probe_) FreeLibrary(probe_);
-    hook_ = nullptr;
-    probe_ = nullptr;
-    if (!process_) return;
-    if (Running()) {
+    if (process_ && Running()) {
         TerminateProcess(process_, 1);
         WaitForSingleObject(process_, 5000);
     }
-    CloseHandle(process_);
+    if (faults_) {
+        std::vector<std::string> left = faults_->Unclaimed();
+        unclaimed_.insert(unclaimed_.end(), left.begin(), left.end());
+        faults_.reset();
+    }
+    for (HHOOK* h : {&hook_, &watchHook_}) {
+        if (*h) UnhookWindowsHookEx(*h);
+        *h = nullptr;
+    }
+    if (probe_) FreeLibrary(probe_);
+    probe_ = nullptr;
+    if (process_) CloseHandle(process_);
     process_ = nullptr;
 }
 

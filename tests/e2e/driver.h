@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -78,9 +81,18 @@ inline constexpr wchar_t kMeterClass[] = L"TfrmMain";
 inline constexpr wchar_t kSetupClass[] = L"TfrmSetup";
 inline constexpr wchar_t kBoxClass[] = L"#32770";
 
+class FaultWatch;
+
 // One copy of the program in a folder of its own, so tests can run in
 // parallel. The destructor kills the process if a test left it running and
 // deletes the folder.
+//
+// Every access violation, stack overflow and heap corruption in the program
+// is seen (by the probe, from its first window on), even one that the
+// system swallows: under 64-bit Wine a fault in a window procedure during
+// another process's message leaves the program running. A fault during
+// SendForeign fails that send, with the message's name; any other fails the
+// test when the Program goes.
 class Program {
 public:
     // folderTag goes into the folder's name (a test of unusual paths).
@@ -112,6 +124,18 @@ public:
     ULONGLONG StartedAt() const { return startedAt_; }
     bool Running() const;
 
+    // Sends a message as another program would (SendMessageTimeout) and
+    // fails, naming it and its target, if the program faulted meanwhile or
+    // ended.
+    [[nodiscard]] ::testing::AssertionResult SendForeign(HWND target, UINT msg, WPARAM wParam,
+                                                         LPARAM lParam, const char* name,
+                                                         DWORD timeoutMs = 2000);
+    // Fails, naming them, if the program faulted since the last check: a
+    // test asserts it before it waits on a program that a fault may have
+    // stopped (a posted message's fault is not swallowed, and Wine then holds
+    // the program for its debugger).
+    [[nodiscard]] ::testing::AssertionResult NoFaultSoFar();
+
     // This process's top-level windows, hidden ones included.
     std::vector<HWND> TopWindows() const;
     HWND FindTop(const wchar_t* cls, bool visibleOnly = false) const;
@@ -124,11 +148,14 @@ public:
 private:
     std::wstring source_;
     std::wstring folder_;
+    std::unique_ptr<FaultWatch> faults_;
+    std::vector<std::string> unclaimed_;  // for the destructor to tell
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
     ULONGLONG startedAt_ = 0;
     HMODULE probe_ = nullptr;
-    HHOOK hook_ = nullptr;
+    HHOOK hook_ = nullptr;       // the probe named by Start
+    HHOOK watchHook_ = nullptr;  // brings the probe in to watch for faults
 };
 
 }  // namespace e2e

@@ -4,9 +4,84 @@
 // since the process's shared icon cache hands out the very handle the box was
 // given. The answer goes back as a window property of the box, which another
 // process can read.
+//
+// Loaded into the program from its first window on (by a CBT hook that the
+// driver sets on its suspended main thread), it also watches for faults: a
+// vectored handler sees every exception first, before any handler of the
+// program's or of the system's (under 64-bit Wine a fault in a window
+// procedure during another process's message is swallowed further down),
+// notes each access violation, stack overflow and heap corruption in the
+// driver's fault log, and lets the exception go on as it would have.
 #include <windows.h>
 
+#include "fault_log.h"
+
 namespace {
+
+e2e::FaultLog* faultLog = nullptr;
+HANDLE faultSection = nullptr;
+PVOID faultHandler = nullptr;
+
+LONG CALLBACK NoteFault(EXCEPTION_POINTERS* e) {
+    const EXCEPTION_RECORD* r = e->ExceptionRecord;
+    if (r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION &&
+        r->ExceptionCode != EXCEPTION_STACK_OVERFLOW && r->ExceptionCode != e2e::kHeapCorruption)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const LONG slot = InterlockedIncrement(&faultLog->taken) - 1;
+    if (slot < static_cast<LONG>(sizeof faultLog->records / sizeof faultLog->records[0])) {
+        e2e::FaultRecord& f = faultLog->records[slot];
+        f.code = r->ExceptionCode;
+        f.address = reinterpret_cast<ULONG_PTR>(r->ExceptionAddress);
+        if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2) {
+            f.access = static_cast<DWORD>(r->ExceptionInformation[0]);
+            f.target = r->ExceptionInformation[1];
+        }
+        // Little stack is left after an overflow: no look-up then.
+        HMODULE module = nullptr;
+        if (r->ExceptionCode != EXCEPTION_STACK_OVERFLOW &&
+            GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<LPCWSTR>(r->ExceptionAddress), &module)) {
+            wchar_t path[MAX_PATH];
+            const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
+            const wchar_t* name = path;
+            for (DWORD i = 0; i < n; ++i)
+                if (path[i] == L'\\' || path[i] == L'/') name = path + i + 1;
+            lstrcpynW(f.module, n ? name : L"", 64);
+            f.offset = f.address - reinterpret_cast<ULONG_PTR>(module);
+        }
+    }
+    MemoryBarrier();
+    InterlockedIncrement(&faultLog->count);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* e) {
+    TerminateProcess(GetCurrentProcess(), e->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// In the program only: the driver made a log for its process id.
+void StartWatching() {
+    wchar_t name[64];
+    e2e::FaultLogName(GetCurrentProcessId(), name);
+    faultSection = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
+    if (!faultSection) return;
+    faultLog = static_cast<e2e::FaultLog*>(
+        MapViewOfFile(faultSection, FILE_MAP_WRITE, 0, 0, sizeof(e2e::FaultLog)));
+    if (faultLog) faultHandler = AddVectoredExceptionHandler(1, NoteFault);
+    if (faultHandler) InterlockedExchange(&faultLog->watching, 1);
+    // A fault nobody handles ends the program at once, with the fault's code:
+    // Wine would start its debugger, which holds the program and the test's
+    // pipes.
+    SetUnhandledExceptionFilter(EndOnFault);
+}
+
+void StopWatching() {
+    if (faultHandler) RemoveVectoredExceptionHandler(faultHandler);
+    if (faultLog) UnmapViewOfFile(faultLog);
+    if (faultSection) CloseHandle(faultSection);
+}
 
 constexpr wchar_t kProbeProp[] = L"KomorebiE2EIcon";
 constexpr WPARAM kProbeW = 0x4B4F;
@@ -70,4 +145,15 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
             return 1;
     }
     return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The hook that brings this library into the program; it does nothing else.
+extern "C" __declspec(dllexport) LRESULT CALLBACK KomorebiE2EWatch(int code, WPARAM wp, LPARAM lp) {
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) StartWatching();
+    if (reason == DLL_PROCESS_DETACH) StopWatching();
+    return TRUE;
 }

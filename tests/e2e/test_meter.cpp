@@ -440,7 +440,8 @@ TEST(Meter, EscClosesNothing) {
     ASSERT_NE(m.meter, nullptr) << "no visible meter window";
     ASSERT_TRUE(WaitCaption(m.meter));
 
-    SendMessageW(m.meter, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    ASSERT_TRUE(
+        p.SendForeign(m.meter, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0, "WM_COMMAND(IDCANCEL)"));
     EXPECT_FALSE(p.WaitExit(1000)) << "Esc ended the program";
     EXPECT_TRUE(IsWindowVisible(m.meter)) << "Esc took the meter off the screen";
     CloseAndExpectExit0(p, m.meter);

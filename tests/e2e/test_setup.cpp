@@ -297,9 +297,8 @@ TEST(Setup, TheMeterGoesOnRefreshingWhileTheErrorBoxOfAFailedSetIsOpen) {
     // A text no refresh writes: only a tick puts figures back.
     auto refreshed = [&] {
         for (HWND panel : {phys, virt}) {
-            DWORD_PTR ignored = 0;
-            SendMessageTimeoutW(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"),
-                                SMTO_ABORTIFHUNG, 5000, &ignored);
+            EXPECT_TRUE(r.p.SendForeign(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"),
+                                        "WM_SETTEXT(-)"));
         }
         return WaitUntil(
             [&] {

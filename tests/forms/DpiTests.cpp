@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "Fakes.h"
 #include "UMain.h"
@@ -309,6 +311,32 @@ TEST_F(DpiChange, WithoutASuggestionTheFormKeepsItsPlace) {
     TMadeForm<TfrmMain> form(TestApplication());
     const LONG left = form.Left(), top = form.Top();
     SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
+    EXPECT_EQ(form.Left(), left);
+    EXPECT_EQ(form.Top(), top);
+    ExpectClient(form.Handle(), {156, 56});
+}
+
+// The system's rectangle reaches a window in its own thread. One sent from
+// another thread is another program's pointer, so it is not read, even where
+// it would point at a rectangle: the form follows the DPI in its place, as
+// without one.
+TEST_F(DpiChange, ARectangleSentFromAnotherThreadIsNotFollowed) {
+    TfrmMain form(TestApplication());
+    const LONG left = form.Left(), top = form.Top();
+    RECT suggested{400, 300, 600, 400};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                     reinterpret_cast<LPARAM>(&suggested));
+        done = true;
+    });
+    // The form's thread takes the sent message while it looks for messages.
+    while (!done) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        Sleep(1);
+    }
+    sender.join();
     EXPECT_EQ(form.Left(), left);
     EXPECT_EQ(form.Top(), top);
     ExpectClient(form.Handle(), {156, 56});
