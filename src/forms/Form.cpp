@@ -147,9 +147,12 @@ void TForm::Resize() {
                                           spec_.exStyle, dpi_);
     SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // Where the frame is not drawn at the window's DPI (per-monitor v1, which
-    // Wine gives, keeps the system's frame), the client area comes out
-    // smaller or larger than asked: correct by the difference.
+    // Per-monitor v2 (Windows 10 and 11, Wine 10) draws the frame at the
+    // window's DPI, so the size above gives the client area exactly and this
+    // changes nothing. It is kept for per-monitor v1 (Windows 8.1, Wine 8),
+    // whose frame keeps the system's DPI, and for a DPI change that is not the
+    // window's own (another program's message): there the client area comes
+    // out smaller or larger than asked, so correct by the difference.
     const int width = ScaleForDpi(spec_.clientWidth, dpi_);
     const int height = ScaleForDpi(spec_.clientHeight, dpi_);
     RECT client{};
@@ -169,9 +172,10 @@ void TForm::ApplyDpi(UINT dpi, const RECT* suggested) {
     if (UniqueFont font = MakeFont(spec_.font, dpi_)) old = std::exchange(font_, std::move(font));
     // The window goes where Windows suggests: keeping the old top-left while
     // it grows could push it back across the monitor's edge and set off
-    // another change. Where the frame does not scale with the DPI
-    // (per-monitor v1, which Wine gives) the suggested size misses the
-    // client size by the frame's difference, so the size is then corrected.
+    // another change. Under per-monitor v2 the suggested size is the scaled
+    // client area in the new DPI's frame, and Resize keeps it; under v1 the
+    // frame does not scale, the suggestion misses the client size by the
+    // frame's difference, and Resize corrects the size.
     if (suggested) {
         SetWindowPos(Handle(), nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,

@@ -136,6 +136,33 @@ IconKind ProbeIcon(HWND box) {
 
 }  // namespace
 
+bool PerMonitorAware() {
+    static const bool aware = [] {
+        // Loaded by name: Windows 7 has none of these.
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        auto function = [user32](const char* name) {
+            return reinterpret_cast<void*>(GetProcAddress(user32, name));
+        };
+        using SetContext = BOOL(WINAPI*)(HANDLE);
+        using GetContext = HANDLE(WINAPI*)();
+        using Awareness = int(WINAPI*)(HANDLE);
+        auto setContext = reinterpret_cast<SetContext>(function("SetProcessDpiAwarenessContext"));
+        auto getContext = reinterpret_cast<GetContext>(function("GetThreadDpiAwarenessContext"));
+        auto awareness =
+            reinterpret_cast<Awareness>(function("GetAwarenessFromDpiAwarenessContext"));
+        if (!setContext || !getContext || !awareness) return SetProcessDPIAware() != FALSE;
+        // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, else _PER_MONITOR_AWARE
+        // (Windows 8.1, and Wine 8, which makes every process that already).
+        if (!setContext(HANDLE(-4))) setContext(HANDLE(-3));
+        return awareness(getContext()) == 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+    }();
+    return aware;
+}
+
+namespace {
+[[maybe_unused]] const bool kPerMonitorAware = PerMonitorAware();
+}  // namespace
+
 std::wstring Backslashed(std::wstring path) {
     std::replace(path.begin(), path.end(), L'/', L'\\');
     return path;

@@ -25,6 +25,13 @@ std::wstring FromCp932(const std::string& bytes);
 // A path with Windows' separators (the build's paths come with '/').
 std::wstring Backslashed(std::wstring path);
 
+// Declares this process per-monitor DPI aware (v2 where the system has it),
+// once; true if it is. The system scales the sizes of other programs'
+// windows for a reader that is not (Windows 10 and 11, Wine 10), so the
+// driver reads the sizes a user sees only once this has run, as it has before
+// main in every program that links the driver.
+bool PerMonitorAware();
+
 // Polls cond every stepMs until it holds or timeoutMs has passed.
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 10000, DWORD stepMs = 10);
 

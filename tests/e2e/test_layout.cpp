@@ -1,6 +1,6 @@
 // The real program's layout at the system DPI, in literal pixels: registered
-// in the usual 96-dpi prefix and again in prefixes whose system DPI is 144
-// (150 %) and 192 (200 %) (HKCU\Control Panel\Desktop\LogPixels;
+// in the usual 96-dpi prefix and again in prefixes whose system DPI is 120
+// (125 %), 144 (150 %) and 192 (200 %) (HKCU\Control Panel\Desktop\LogPixels;
 // KOMOREBI_WINE_DPI tells tools/wine-run). The numbers are written out, never
 // computed from a DPI.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace {
 
 // Positions and sizes in the parent's client area, as the user sees them, so
 // the driver itself must not be scaled by the system.
-const bool kDpiAware = SetProcessDPIAware() != FALSE;
+const bool kDpiAware = PerMonitorAware();
 
 struct Box {
     LONG left, top, width, height;
@@ -34,6 +34,7 @@ struct Layout {
 
 const Layout kLayouts[] = {
     {96, {104, 37}, {2, 4, 30, 30}, {35, 0, 65, 17}, {35, 18, 65, 17}, 11, {232, 101}},
+    {120, {130, 46}, {3, 5, 38, 38}, {44, 0, 81, 21}, {44, 23, 81, 21}, 14, {290, 126}},
     {144, {156, 56}, {3, 6, 45, 45}, {53, 0, 98, 26}, {53, 27, 98, 26}, 17, {348, 152}},
     {192, {208, 74}, {4, 8, 60, 60}, {70, 0, 130, 34}, {70, 36, 130, 34}, 22, {464, 202}},
 };
@@ -56,7 +57,9 @@ TEST(Layout, TheMeterAndTheDialogAtTheSystemDpi) {
     HDC screen = GetDC(nullptr);
     const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    ASSERT_EQ(systemDpi, static_cast<int>(dpi)) << "the prefix does not have the DPI asked for";
+    ASSERT_EQ(systemDpi, static_cast<int>(dpi))
+        << "the prefix does not have the DPI asked for, or the driver reads it scaled, as a "
+           "program that is not DPI-aware does";
     const Layout* layout = nullptr;
     for (const Layout& l : kLayouts) {
         if (l.dpi == dpi) layout = &l;
