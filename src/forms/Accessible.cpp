@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/Window.h"
+#include "forms/PointerMessages.h"
 
 namespace {
 

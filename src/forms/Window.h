@@ -63,10 +63,5 @@ private:
     bool created_ = false;  // CreateWindowExW has returned
 };
 
-// A message whose lParam should point to something but is 0, as any
-// program can send it: no window of ours handles it, and no system control
-// of ours is handed it (their subclass asks this too).
-bool LacksItsPointer(UINT msg, LPARAM lParam) noexcept;
-
 // The module that holds our resources.
 HINSTANCE ModuleInstance();
