@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ChildSelf.h"
 #include "driver.h"
 
 namespace e2e {
@@ -39,14 +40,6 @@ HeldObject ObjectFromWindow(HWND hwnd, LONG objectId, HRESULT* hr) {
 
 namespace {
 
-VARIANT Self() {
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    return self;
-}
-
 std::wstring Take(HRESULT hr, BSTR s) {
     std::wstring text = hr == S_OK && s ? std::wstring(s, SysStringLen(s)) : L"(none)";
     SysFreeString(s);
@@ -59,7 +52,7 @@ AccRead Read(IAccessible* object) {
     AccRead r;
     if (!object) return r;
     r.hr = S_OK;
-    const VARIANT self = Self();
+    const VARIANT self = ChildSelf();
     BSTR s = nullptr;
     HRESULT hr = object->get_accName(self, &s);
     r.name = Take(hr, s);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BothForms.h"
+#include "ChildSelf.h"
 #include "Fakes.h"
 #include "UMain.h"
 #include "USetup.h"
@@ -45,10 +46,7 @@ Read ReadAccessible(HWND hwnd) {
         r.name = "(no object)";
         return r;
     }
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
+    const VARIANT self = ChildSelf();
     BSTR s = nullptr;
     r.name = object->get_accName(self, &s) == S_OK ? Text(s) : (SysFreeString(s), "(none)");
     s = nullptr;
@@ -183,10 +181,7 @@ TEST_F(Accessibility, APanelsValueFollowsEveryRefreshAndOnlyAChangeIsAnnounced) 
     ASSERT_EQ(AccessibleObjectFromWindow(m.pnlPhys.Handle(), OBJID_CLIENT, __uuidof(IAccessible),
                                          reinterpret_cast<void**>(&object)),
               S_OK);
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
+    const VARIANT self = ChildSelf();
     auto value = [&] {
         BSTR s = nullptr;
         return object->get_accValue(self, &s) == S_OK ? Text(s) : (SysFreeString(s), "(none)");
@@ -225,14 +220,6 @@ struct GoneCase {
 
 void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 
-VARIANT SelfChild() {
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    return self;
-}
-
 // Out values are freed only where a method said it set them.
 template <class F>
 HRESULT WithBstr(F f) {
@@ -267,40 +254,40 @@ const GoneCase kGoneCases[] = {
      }},
     {"get_accName",
      [](IAccessible* o) {
-         return WithBstr([o](BSTR* s) { return o->get_accName(SelfChild(), s); });
+         return WithBstr([o](BSTR* s) { return o->get_accName(ChildSelf(), s); });
      }},
     {"get_accValue",
      [](IAccessible* o) {
-         return WithBstr([o](BSTR* s) { return o->get_accValue(SelfChild(), s); });
+         return WithBstr([o](BSTR* s) { return o->get_accValue(ChildSelf(), s); });
      }},
     {"get_accDescription",
      [](IAccessible* o) {
-         return WithBstr([o](BSTR* s) { return o->get_accDescription(SelfChild(), s); });
+         return WithBstr([o](BSTR* s) { return o->get_accDescription(ChildSelf(), s); });
      }},
     {"get_accHelp",
      [](IAccessible* o) {
-         return WithBstr([o](BSTR* s) { return o->get_accHelp(SelfChild(), s); });
+         return WithBstr([o](BSTR* s) { return o->get_accHelp(ChildSelf(), s); });
      }},
     {"get_accHelpTopic",
      [](IAccessible* o) {
          LONG topic = 0;
-         return WithBstr([&](BSTR* s) { return o->get_accHelpTopic(s, SelfChild(), &topic); });
+         return WithBstr([&](BSTR* s) { return o->get_accHelpTopic(s, ChildSelf(), &topic); });
      }},
     {"get_accKeyboardShortcut",
      [](IAccessible* o) {
-         return WithBstr([o](BSTR* s) { return o->get_accKeyboardShortcut(SelfChild(), s); });
+         return WithBstr([o](BSTR* s) { return o->get_accKeyboardShortcut(ChildSelf(), s); });
      }},
     {"get_accDefaultAction",
      [](IAccessible* o) {
-         return WithBstr([o](BSTR* s) { return o->get_accDefaultAction(SelfChild(), s); });
+         return WithBstr([o](BSTR* s) { return o->get_accDefaultAction(ChildSelf(), s); });
      }},
     {"get_accRole",
      [](IAccessible* o) {
-         return WithVariant([o](VARIANT* v) { return o->get_accRole(SelfChild(), v); });
+         return WithVariant([o](VARIANT* v) { return o->get_accRole(ChildSelf(), v); });
      }},
     {"get_accState",
      [](IAccessible* o) {
-         return WithVariant([o](VARIANT* v) { return o->get_accState(SelfChild(), v); });
+         return WithVariant([o](VARIANT* v) { return o->get_accState(ChildSelf(), v); });
      }},
     {"get_accFocus",
      [](IAccessible* o) { return WithVariant([o](VARIANT* v) { return o->get_accFocus(v); }); }},
@@ -314,7 +301,7 @@ const GoneCase kGoneCases[] = {
      }},
     {"get_accChild",
      [](IAccessible* o) {
-         VARIANT first = SelfChild();
+         VARIANT first = ChildSelf();
          first.lVal = 1;
          return WithDispatch([&](IDispatch** d) { return o->get_accChild(first, d); });
      }},
@@ -326,30 +313,30 @@ const GoneCase kGoneCases[] = {
     {"accLocation",
      [](IAccessible* o) {
          LONG x = 0, y = 0, w = 0, h = 0;
-         return o->accLocation(&x, &y, &w, &h, SelfChild());
+         return o->accLocation(&x, &y, &w, &h, ChildSelf());
      }},
     {"accNavigate",
      [](IAccessible* o) {
          return WithVariant(
-             [o](VARIANT* v) { return o->accNavigate(NAVDIR_FIRSTCHILD, SelfChild(), v); });
+             [o](VARIANT* v) { return o->accNavigate(NAVDIR_FIRSTCHILD, ChildSelf(), v); });
      }},
     {"accHitTest",
      [](IAccessible* o) {
          return WithVariant([o](VARIANT* v) { return o->accHitTest(1, 1, v); });
      }},
-    {"accSelect", [](IAccessible* o) { return o->accSelect(SELFLAG_TAKEFOCUS, SelfChild()); }},
-    {"accDoDefaultAction", [](IAccessible* o) { return o->accDoDefaultAction(SelfChild()); }},
+    {"accSelect", [](IAccessible* o) { return o->accSelect(SELFLAG_TAKEFOCUS, ChildSelf()); }},
+    {"accDoDefaultAction", [](IAccessible* o) { return o->accDoDefaultAction(ChildSelf()); }},
     {"put_accName",
      [](IAccessible* o) {
          BSTR s = SysAllocString(L"x");
-         const HRESULT hr = o->put_accName(SelfChild(), s);
+         const HRESULT hr = o->put_accName(ChildSelf(), s);
          SysFreeString(s);
          return hr;
      }},
     {"put_accValue",
      [](IAccessible* o) {
          BSTR s = SysAllocString(L"9");
-         const HRESULT hr = o->put_accValue(SelfChild(), s);
+         const HRESULT hr = o->put_accValue(ChildSelf(), s);
          SysFreeString(s);
          return hr;
      }},
@@ -421,7 +408,7 @@ TEST_F(Accessibility, TheEndDisconnectsEveryObjectStillHeld) {
     ASSERT_EQ(AccessibleObjectFromWindow(meter_->pnlPhys.Handle(), OBJID_CLIENT,
                                          __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
               S_OK);
-    VARIANT self = SelfChild();
+    VARIANT self = ChildSelf();
     BSTR name = nullptr;
     ASSERT_EQ(object->get_accName(self, &name), S_OK);
     SysFreeString(name);
