@@ -14,7 +14,8 @@
 namespace e2e {
 namespace {
 
-constexpr UINT kSendTimeoutMs = 5000;
+// A send to another process that takes longer has met a hung program.
+UINT SendTimeout() { return Scaled(5000); }
 
 std::wstring Convert(UINT cp, const std::string& s) {
     if (s.empty()) return {};
@@ -195,8 +196,21 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 }
 std::wstring FromCp932(const std::string& bytes) { return Convert(932, bytes); }
 
+DWORD Scaled(DWORD ms) {
+    static const DWORD factor = [] {
+        const std::wstring text = Env(L"KOMOREBI_TEST_SLOW");
+        DWORD n = 0;
+        for (wchar_t c : text) {
+            if (c < L'0' || c > L'9' || n > 1000) return DWORD{1};
+            n = n * 10 + static_cast<DWORD>(c - L'0');
+        }
+        return n > 0 ? n : DWORD{1};
+    }();
+    return ms * factor;
+}
+
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs, DWORD stepMs) {
-    ULONGLONG end = GetTickCount64() + timeoutMs;
+    ULONGLONG end = GetTickCount64() + Scaled(timeoutMs);
     for (;;) {
         if (cond()) return true;
         if (GetTickCount64() >= end) return false;
@@ -217,12 +231,12 @@ RECT RectInParent(HWND control) {
 
 std::wstring TextOf(HWND w) {
     DWORD_PTR len = 0;
-    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &len))
+    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &len))
         return {};
     std::wstring buf(len + 1, L'\0');
     DWORD_PTR got = 0;
     if (!SendMessageTimeoutW(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()),
-                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &got))
+                             SMTO_ABORTIFHUNG, SendTimeout(), &got))
         return {};
     buf.resize(std::min<size_t>(got, len));
     return buf;
@@ -269,20 +283,20 @@ HWND FindControl(HWND top, int id) {
 
 bool Click(HWND button) {
     DWORD_PTR r = 0;
-    return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r) != 0;
+    return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &r) != 0;
 }
 
 void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 bool IsChecked(HWND button) {
     DWORD_PTR r = 0;
-    SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
+    SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &r);
     return r == BST_CHECKED;
 }
 
 int UpDownPosition(HWND updown) {
     DWORD_PTR r = 0;
-    SendMessageTimeoutW(updown, UDM_GETPOS32, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &r);
+    SendMessageTimeoutW(updown, UDM_GETPOS32, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &r);
     return static_cast<int>(static_cast<LRESULT>(r));
 }
 
@@ -292,8 +306,8 @@ bool PressArrow(HWND updown, bool right) {
     const LPARAM at = MAKELPARAM(right ? r.right * 3 / 4 : r.right / 4, r.bottom / 2);
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutW(updown, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG,
-                               kSendTimeoutMs, &ignored) &&
-           SendMessageTimeoutW(updown, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                               SendTimeout(), &ignored) &&
+           SendMessageTimeoutW(updown, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, SendTimeout(),
                                &ignored);
 }
 
@@ -336,7 +350,7 @@ MessageBoxView ReadMessageBox(HWND box) {
             if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(c)) {
                 iconStatic = true;
                 DWORD_PTR h = 0;
-                SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &h);
+                SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &h);
                 icon = reinterpret_cast<HICON>(h);
             } else if (id == 0xFFFF) {
                 v.text = TextOf(c);
@@ -533,7 +547,7 @@ void Program::Start(int showCmd, const char* cbtProbe) {
         " to a " + Utf8(ClassOf(target)) + " of id " + std::to_string(GetDlgCtrlID(target));
     const size_t before = faults_->Count();
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(target, msg, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &ignored);
+    SendMessageTimeoutW(target, msg, wParam, lParam, SMTO_ABORTIFHUNG, Scaled(timeoutMs), &ignored);
     // A fault is noted before the window procedure goes on, so before the
     // send returns.
     const std::vector<std::string> faults = faults_->Claim(before);
@@ -583,7 +597,7 @@ HWND Program::WaitTop(const wchar_t* cls, DWORD timeoutMs, bool visibleOnly) con
 }
 
 bool Program::WaitExit(DWORD timeoutMs) {
-    return process_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+    return process_ && WaitForSingleObject(process_, Scaled(timeoutMs)) == WAIT_OBJECT_0;
 }
 
 DWORD Program::ExitCode() const {
@@ -604,7 +618,7 @@ DWORD Program::ExitCode() const {
 void Program::Kill() {
     if (process_ && Running()) {
         TerminateProcess(process_, 1);
-        WaitForSingleObject(process_, 5000);
+        WaitForSingleObject(process_, Scaled(5000));
     }
     if (faults_) {
         std::vector<std::string> left = faults_->Unclaimed();

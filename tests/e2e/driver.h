@@ -32,7 +32,13 @@ std::wstring Backslashed(std::wstring path);
 // main in every program that links the driver.
 bool PerMonitorAware();
 
-// Polls cond every stepMs until it holds or timeoutMs has passed.
+// A wait of ms, stretched by the factor KOMOREBI_TEST_SLOW gives (a whole
+// number, 1 when unset): under emulation every program runs a few times
+// slower, and a wait that holds on a machine of its own would run out. Every
+// wait of the driver goes through it.
+DWORD Scaled(DWORD ms);
+
+// Polls cond every stepMs until it holds or timeoutMs (scaled) has passed.
 bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs = 10000, DWORD stepMs = 10);
 
 // Another process's windows, read through messages (WM_GETTEXT, BM_CLICK).
