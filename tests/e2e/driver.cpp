@@ -338,6 +338,9 @@ const char* Name(IconKind k) {
 }
 
 MessageBoxView ReadMessageBox(HWND box) {
+    // A box is found as soon as it is created; it is shown once its texts and
+    // buttons are in, which takes a while where the program runs slowly.
+    WaitUntil([&] { return IsWindowVisible(box) || !IsWindow(box); }, 5000);
     MessageBoxView v;
     v.hwnd = box;
     v.caption = TextOf(box);
