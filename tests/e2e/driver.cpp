@@ -17,6 +17,11 @@ namespace {
 // A send to another process that takes longer has met a hung program.
 UINT SendTimeout() { return Scaled(5000); }
 
+// Wine counts a program hung once it has not asked for a message for five
+// seconds, which a program under emulation may take to come up; there the
+// time-out alone ends a send.
+UINT SendFlags() { return Scaled(1) == 1 ? SMTO_ABORTIFHUNG : SMTO_NORMAL; }
+
 std::wstring Convert(UINT cp, const std::string& s) {
     if (s.empty()) return {};
     int n = MultiByteToWideChar(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
@@ -231,12 +236,12 @@ RECT RectInParent(HWND control) {
 
 std::wstring TextOf(HWND w) {
     DWORD_PTR len = 0;
-    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &len))
+    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SendFlags(), SendTimeout(), &len))
         return {};
     std::wstring buf(len + 1, L'\0');
     DWORD_PTR got = 0;
     if (!SendMessageTimeoutW(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()),
-                             SMTO_ABORTIFHUNG, SendTimeout(), &got))
+                             SendFlags(), SendTimeout(), &got))
         return {};
     buf.resize(std::min<size_t>(got, len));
     return buf;
@@ -283,20 +288,20 @@ HWND FindControl(HWND top, int id) {
 
 bool Click(HWND button) {
     DWORD_PTR r = 0;
-    return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &r) != 0;
+    return SendMessageTimeoutW(button, BM_CLICK, 0, 0, SendFlags(), SendTimeout(), &r) != 0;
 }
 
 void PostClick(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
 bool IsChecked(HWND button) {
     DWORD_PTR r = 0;
-    SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &r);
+    SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SendFlags(), SendTimeout(), &r);
     return r == BST_CHECKED;
 }
 
 int UpDownPosition(HWND updown) {
     DWORD_PTR r = 0;
-    SendMessageTimeoutW(updown, UDM_GETPOS32, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &r);
+    SendMessageTimeoutW(updown, UDM_GETPOS32, 0, 0, SendFlags(), SendTimeout(), &r);
     return static_cast<int>(static_cast<LRESULT>(r));
 }
 
@@ -305,10 +310,9 @@ bool PressArrow(HWND updown, bool right) {
     GetClientRect(updown, &r);
     const LPARAM at = MAKELPARAM(right ? r.right * 3 / 4 : r.right / 4, r.bottom / 2);
     DWORD_PTR ignored = 0;
-    return SendMessageTimeoutW(updown, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG,
-                               SendTimeout(), &ignored) &&
-           SendMessageTimeoutW(updown, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, SendTimeout(),
-                               &ignored);
+    return SendMessageTimeoutW(updown, WM_LBUTTONDOWN, MK_LBUTTON, at, SendFlags(), SendTimeout(),
+                               &ignored) &&
+           SendMessageTimeoutW(updown, WM_LBUTTONUP, 0, at, SendFlags(), SendTimeout(), &ignored);
 }
 
 wchar_t DecimalSeparator() {
@@ -353,7 +357,7 @@ MessageBoxView ReadMessageBox(HWND box) {
             if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(c)) {
                 iconStatic = true;
                 DWORD_PTR h = 0;
-                SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, SendTimeout(), &h);
+                SendMessageTimeoutW(c, STM_GETICON, 0, 0, SendFlags(), SendTimeout(), &h);
                 icon = reinterpret_cast<HICON>(h);
             } else if (id == 0xFFFF) {
                 v.text = TextOf(c);
@@ -550,7 +554,7 @@ void Program::Start(int showCmd, const char* cbtProbe) {
         " to a " + Utf8(ClassOf(target)) + " of id " + std::to_string(GetDlgCtrlID(target));
     const size_t before = faults_->Count();
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(target, msg, wParam, lParam, SMTO_ABORTIFHUNG, Scaled(timeoutMs), &ignored);
+    SendMessageTimeoutW(target, msg, wParam, lParam, SendFlags(), Scaled(timeoutMs), &ignored);
     // A fault is noted before the window procedure goes on, so before the
     // send returns.
     const std::vector<std::string> faults = faults_->Claim(before);
