@@ -1,4 +1,4 @@
-# Cross-build for 32-bit Windows with Debian's mingw-w64 (posix threads): the product.
+# Cross-build for 32-bit Windows with Debian's mingw-w64 (win32 threads): the product.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(_triple i686-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -1,4 +1,4 @@
-# Cross-build for 64-bit Windows with Debian's mingw-w64 (posix threads): the
+# Cross-build for 64-bit Windows with Debian's mingw-w64 (win32 threads): the
 # test build on machines that cannot execute 32-bit code. The product is i686.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(_triple x86_64-w64-mingw32)

@@ -24,13 +24,22 @@ namespace {
 // load for us) from the system folder only, never from the program's own:
 // a portable program is often run from a downloads folder, where any file
 // can sit beside it. Looked up, since a Windows 7 without its update lacks
-// it (our own loads then name the system folder themselves).
+// it (our own loads then name the system folder themselves). What loads
+// before WinMain the load configuration covers (LoadConfig.c).
 void LoadLibrariesFromTheSystemFolderOnly() {
     using Setter = BOOL(WINAPI*)(DWORD);
     if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
         if (auto set = reinterpret_cast<Setter>(
                 reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))) {
             set(LOAD_LIBRARY_SEARCH_SYSTEM32);
+            // Wine's own libraries load these once the meter is up (imm32
+            // ole32, the controls msimg32) by the process's search path,
+            // beside the program first, whatever the default directories
+            // say. Loaded here from the system folder, with what they
+            // import, they are found already loaded then.
+            for (const wchar_t* name : {L"ole32.dll", L"msimg32.dll"}) {
+                LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/Decimal.h"
+
 namespace {
 
 MeterDisplay* g_display = nullptr;
@@ -44,7 +46,7 @@ void GetMemoryInfo(int32_t mode, int64_t& phys, int64_t& virt) {
     virt = v;
 }
 
-std::string FormatBytes(int64_t figure) { return std::to_string(figure) + "byte"; }
+std::string FormatBytes(int64_t figure) { return DecimalText(figure) + "byte"; }
 
 // "%6.2f" of figure / 2^20, with halves rounded away from zero. Computed from
 // the integer so that every C runtime gives the same text.
@@ -63,7 +65,7 @@ std::string FormatMegabytes(int64_t figure, char separator) {
 
     std::string text;
     if (negative && (whole != 0 || hundredths != 0)) text += '-';
-    text += std::to_string(whole);
+    text += DecimalText(whole);
     text += separator;
     text += static_cast<char>('0' + hundredths / 10);
     text += static_cast<char>('0' + hundredths % 10);

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "platform/Decimal.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -128,4 +129,4 @@ int32_t SettingTextToInt(const std::string& text) {
                                          : static_cast<uint32_t>(value));
 }
 
-std::string IntToSettingText(int32_t value) { return std::to_string(value); }
+std::string IntToSettingText(int32_t value) { return DecimalText(value); }

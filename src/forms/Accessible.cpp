@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Decimal.h"
 #include "forms/PointerMessages.h"
 
 namespace {
@@ -221,10 +222,10 @@ public:
         if (accessibility_.value == TAccValue::Text) {
             *value = WindowTextString(hwnd_);
         } else {
-            wchar_t number[16];
-            const int length =
-                wsprintfW(number, L"%d", static_cast<int>(SendMessageW(hwnd_, UDM_GETPOS32, 0, 0)));
-            *value = NewString(number, static_cast<std::size_t>(length));
+            wchar_t number[kDecimalDigits];
+            const wchar_t* end =
+                WriteDecimal(number, static_cast<int>(SendMessageW(hwnd_, UDM_GETPOS32, 0, 0)));
+            *value = NewString(number, static_cast<std::size_t>(end - number));
         }
         return *value ? S_OK : S_FALSE;
     }

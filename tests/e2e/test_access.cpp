@@ -255,32 +255,43 @@ TEST(Access, TheParentOfAControlsClientObjectIsItsWindowNotItself) {
     CloseAndExpectExit0(r.p, r.meter);
 }
 
-// A program run from a downloads folder can find any file beside it. A
-// library of that name there must never be loaded: the marker its start
-// leaves must not appear. WINEDLLOVERRIDES=oleacc=n,b, set for this test by
+// A program run from a downloads folder can find any file beside it. No
+// library of a name the program loads once it runs may be taken from there:
+// those a screen reader's question brings (oleacc, oleaut32), and those
+// Wine's own libraries load once the meter is up (ole32, with combase,
+// rpcrt4 and Wine 10's coml2, and msimg32). None of the markers their start
+// leaves may appear. WINEDLLOVERRIDES naming them n,b, set for this test by
 // CTest (Wine reads it from the environment it was started with), gives the
-// program Windows' order for a library that is not a known one; without it
-// Wine takes its own.
+// program Windows' order for them; without it Wine takes its own. What
+// loads before WinMain only the load configuration can keep from there, and
+// Wine does not read it: the PE check sees that it is in the program.
 TEST(Access, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
     ScreenReaderThread com;
     ASSERT_TRUE(com.Ready());
     Program p;
     p.WriteIni(kIni);
-    const std::wstring planted = p.Folder() + L"\\oleacc.dll";
-    const std::wstring marker = p.Folder() + L"\\" + kPlantedMarker;
-    ASSERT_TRUE(CopyFileW(Backslashed(KOMOREBI_PLANTED_OLEACC).c_str(), planted.c_str(), FALSE));
+    std::wstring names;
+    for (const wchar_t* name : kPlantedLibraries) {
+        const std::wstring planted = p.Folder() + L"\\" + name + L".dll";
+        ASSERT_TRUE(
+            CopyFileW(Backslashed(KOMOREBI_PLANTED_LIBRARY).c_str(), planted.c_str(), FALSE));
+        names += (names.empty() ? L"" : L",") + std::wstring(name);
+    }
 
     wchar_t overrides[512] = {};
     GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 512);
-    ASSERT_EQ(std::wstring(overrides), L"oleacc=n,b") << "without it the test cannot see a load";
+    ASSERT_EQ(std::wstring(overrides), names + L"=n,b") << "without it the test cannot see a load";
     HWND meter = p.StartShowingFigures();
     ASSERT_NE(meter, nullptr);
 
     const AccRead read = ReadClientObject(FindControl(meter, ControlId::pnlPhys));
-    EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES)
-        << "the library beside the program was loaded";
     EXPECT_EQ(Utf8(read.name), Utf8(L"物理メモリ"));
     CloseAndExpectExit0(p, meter);
+    for (const wchar_t* name : kPlantedLibraries) {
+        const std::wstring marker = p.Folder() + L"\\" + name + L".dll" + kPlantedMarkerSuffix;
+        EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES)
+            << "the " << Utf8(name) << ".dll beside the program was loaded";
+    }
 }
 
 }  // namespace

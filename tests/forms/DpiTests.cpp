@@ -6,11 +6,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "Fakes.h"
+#include "OtherThread.h"
 #include "UMain.h"
 #include "USetup.h"
 
@@ -324,19 +323,10 @@ TEST_F(DpiChange, ARectangleSentFromAnotherThreadIsNotFollowed) {
     TfrmMain form(TestApplication());
     const LONG left = form.Left(), top = form.Top();
     RECT suggested{400, 300, 600, 400};
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
+    ASSERT_TRUE(RunOnAnotherThread([&] {
         SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                      reinterpret_cast<LPARAM>(&suggested));
-        done = true;
-    });
-    // The form's thread takes the sent message while it looks for messages.
-    while (!done) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-        Sleep(1);
-    }
-    sender.join();
+    }));
     EXPECT_EQ(form.Left(), left);
     EXPECT_EQ(form.Top(), top);
     ExpectClient(form.Handle(), {156, 56});

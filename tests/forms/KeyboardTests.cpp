@@ -10,6 +10,7 @@
 
 #include "BothForms.h"
 #include "Fakes.h"
+#include "OtherThread.h"
 #include "UMain.h"
 #include "USetup.h"
 
@@ -130,21 +131,9 @@ TEST_F(Keyboard, EnterOnTheMetersFocusedButtonOpensTheDialog) {
 
 // EnableWindow called by another thread or program: the focus, which only
 // the window's own thread can take away, stays on the disabled window.
-DWORD WINAPI DisableWindow(LPVOID window) {
-    EnableWindow(static_cast<HWND>(window), FALSE);
-    return 0;
-}
-
+// WM_ENABLE is sent to this thread, which takes it while waiting.
 void DisableFromOutside(HWND hwnd) {
-    HANDLE thread = CreateThread(nullptr, 0, DisableWindow, hwnd, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    // WM_ENABLE is sent to this thread: take it while waiting.
-    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1) {
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    }
-    CloseHandle(thread);
+    ASSERT_TRUE(RunOnAnotherThread([hwnd] { EnableWindow(hwnd, FALSE); }));
 }
 
 // A way a push button can be pressed, tried on 設定 once it is disabled.

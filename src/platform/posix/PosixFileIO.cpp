@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Decimal.h"
 #include "platform/FileIO.h"
 
 namespace fileio {
@@ -71,7 +72,7 @@ bool WriteNew(const std::string& path, const std::string& content) {
 // One temporary file per writer, named by its process id, so that two
 // copies saving at once never meet on one name.
 std::string TempPath(const std::string& file, pid_t pid) {
-    return file + "." + std::to_string(pid) + ".tmp";
+    return file + "." + DecimalText(pid) + ".tmp";
 }
 
 // Leftovers of writers killed before their rename: removed once the writer

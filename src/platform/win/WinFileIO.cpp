@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/Decimal.h"
 #include "platform/FileIO.h"
 #include "platform/ShiftJis.h"
 #include "platform/win/Handles.h"
@@ -33,7 +34,7 @@ bool WriteNew(const PathText& path, const std::string& content) {
 // meet on one name. Our saves run on one thread, so one name per process is
 // enough.
 PathText TempPath(const PathText& path, DWORD pid) {
-    return path + L"." + std::to_wstring(pid) + L".tmp";
+    return path + L"." + DecimalText<wchar_t>(pid) + L".tmp";
 }
 
 bool ProcessRunning(DWORD pid) {
@@ -70,7 +71,8 @@ void RemoveLeftovers(const PathText& path) {
         if (digits.size() > 10 || digits.find_first_not_of(L"0123456789") != PathText::npos) {
             continue;
         }
-        const unsigned long long pid = std::wcstoull(digits.c_str(), nullptr, 10);
+        unsigned long long pid = 0;  // at most ten digits: no overflow
+        for (const wchar_t digit : digits) pid = pid * 10 + static_cast<unsigned>(digit - L'0');
         if (pid > 0xFFFFFFFFull || pid == GetCurrentProcessId() ||
             ProcessRunning(static_cast<DWORD>(pid))) {
             continue;
