@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/PointerMessages.h"
+#include "forms/Origin.h"
 
 namespace {
 
@@ -387,7 +387,7 @@ void KeepDefaultFrameTrue(HWND button) noexcept {
 LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                 DWORD_PTR data) noexcept {
     auto* accessibility = reinterpret_cast<TAccessibility*>(data);
-    if (LacksItsPointer(msg, lParam)) return 0;
+    if (!MayReceive(TReceiver::SystemControl, hwnd, msg, wParam, lParam)) return 0;
     switch (msg) {
         case WM_GETOBJECT:
             if (const LRESULT result = AccessibleObject(hwnd, wParam, lParam, *accessibility)) {
