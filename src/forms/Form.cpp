@@ -31,13 +31,7 @@ const TAccessibility kDialogAccessibility{ROLE_SYSTEM_DIALOG, L""};
 bool TrustedSuggestion(LPARAM lParam, SIZE needed, RECT& suggested) {
     if (!lParam || FromStranger()) return false;
     const auto* rect = reinterpret_cast<const RECT*>(lParam);
-    MEMORY_BASIC_INFORMATION m{};
-    if (!VirtualQuery(rect, &m, sizeof m) || m.State != MEM_COMMIT) return false;
-    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY |
-                                PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    if (!(m.Protect & kReadable) || (m.Protect & PAGE_GUARD)) return false;
-    const auto end = reinterpret_cast<ULONG_PTR>(m.BaseAddress) + m.RegionSize;
-    if (reinterpret_cast<ULONG_PTR>(rect + 1) > end) return false;
+    if (!Readable(rect, sizeof *rect)) return false;
     suggested = *rect;
     const LONG width = suggested.right - suggested.left;
     const LONG height = suggested.bottom - suggested.top;

@@ -324,6 +324,10 @@ bool Ours(HWND hwnd, HWND ours) { return ours && GetAncestor(hwnd, GA_ROOTOWNER)
 
 }  // namespace
 
+bool Readable(const void* at, SIZE_T size) noexcept {
+    return Reachable(reinterpret_cast<ULONG_PTR>(at), size, kRead);
+}
+
 bool FromStranger() noexcept { return ourSends == 0 && InSendMessageEx(nullptr) != ISMEX_NOSEND; }
 
 LRESULT SendOurs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {

@@ -41,6 +41,9 @@ bool MayDispatch(const MSG& msg, HWND ours) noexcept;
 // and not by our own code (SendOurs) meanwhile.
 bool FromStranger() noexcept;
 
+// The bytes lie wholly in committed, readable memory of ours.
+bool Readable(const void* at, SIZE_T size) noexcept;
+
 // Sends as our own code, also while a stranger's message is being handled,
 // for a change a stranger may not make (a disabled control's check).
 LRESULT SendOurs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;

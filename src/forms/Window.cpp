@@ -1,5 +1,7 @@
 #include "forms/Window.h"
 
+#include <utility>
+
 #include "platform/Exception.h"
 
 #include "forms/Accessible.h"
@@ -72,6 +74,7 @@ void TWindow::DestroyHandle() noexcept {
     ++ourDestroys;
     window_.reset();
     --ourDestroys;
+    life_ = TLife::None;
 }
 
 LRESULT TWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -90,8 +93,8 @@ LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
         case WM_NCCREATE:
             // Only our own CreateWindowExW names the window's object, once;
             // any other WM_NCCREATE is ignored whole, whatever it carries.
-            if (self || !handover || handover->life_ != TLife::None) return 0;
-            self = handover;
+            if (self || !handover) return 0;
+            self = std::exchange(handover, nullptr);
             self->life_ = TLife::Creating;
             self->window_.reset(hwnd);
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
