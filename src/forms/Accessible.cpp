@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Decimal.h"
-#include "forms/PointerMessages.h"
+#include "forms/Origin.h"
 
 namespace {
 
@@ -388,7 +388,7 @@ void KeepDefaultFrameTrue(HWND button) noexcept {
 LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                 DWORD_PTR data) noexcept {
     auto* accessibility = reinterpret_cast<TAccessibility*>(data);
-    if (LacksItsPointer(msg, lParam)) return 0;
+    if (!MayReceive(TReceiver::SystemControl, hwnd, msg, wParam, lParam)) return 0;
     switch (msg) {
         case WM_GETOBJECT:
             if (const LRESULT result = AccessibleObject(hwnd, wParam, lParam, *accessibility)) {

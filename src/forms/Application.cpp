@@ -7,6 +7,7 @@
 #include "forms/Accessible.h"
 #include "forms/ErrorBox.h"
 #include "forms/Guard.h"
+#include "forms/Origin.h"
 #include "platform/ShiftJis.h"
 
 namespace {
@@ -74,6 +75,9 @@ void TApplication::ShowMainForm() {
 void TApplication::Run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // What comes from the queue was posted, by anyone but us (we post
+        // nothing), or is input.
+        if (!MayDispatch(msg, Handle())) continue;
         if (IsFormMessage(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

@@ -5,6 +5,7 @@
 
 #include "forms/Accessible.h"
 #include "forms/Dpi.h"
+#include "forms/Origin.h"
 #include "platform/Rules.h"
 #include "platform/ShiftJis.h"
 
@@ -16,29 +17,29 @@ const TAccessibility kFormAccessibility{ROLE_SYSTEM_CLIENT, L""};
 const TAccessibility kDialogAccessibility{ROLE_SYSTEM_DIALOG, L""};
 
 // The place and size a WM_DPICHANGED suggests (lParam), copied, where it can
-// be trusted; false: there is none to follow.
-// Windows sends the message to the window's own thread, as the window moves
+// be trusted; false: there is none to follow. needed: the window's size at
+// the new DPI.
+// Windows sends the message on the window's own thread, as the window moves
 // to a monitor of another scale (dragged by the user, or by SetWindowPos) or
-// as its monitor's scale changes, with a rectangle in our memory. One sent
-// from another thread (InSendMessageEx) is another program's, and so is its
-// pointer: Wine hands it over unchanged, pointing anywhere in our memory. It
-// is never read; the form still follows the DPI, in its place, as with no
-// rectangle (were Windows itself ever to send it so, the form would only
-// keep its place). A message another program posts reaches us in our own
-// thread too, so there the rectangle is read only where the memory is ours
-// to read: a rectangle that cannot be read never faults.
-bool TrustedSuggestion(LPARAM lParam, RECT& suggested) {
-    if (!lParam || InSendMessageEx(nullptr) != ISMEX_NOSEND) return false;
+// as its monitor's scale changes, with a rectangle in our memory on a
+// monitor, of about the size the window needs there (exactly under
+// per-monitor v2; the old size scaled under v1, whose frame does not scale).
+// One sent from another thread is another program's, and so is its pointer:
+// Wine hands it over unchanged, pointing anywhere in our memory. It is never
+// read; the form still follows the DPI, in its place, as with no rectangle.
+// A posted one never gets here (the loop drops it).
+bool TrustedSuggestion(LPARAM lParam, SIZE needed, RECT& suggested) {
+    if (!lParam || FromStranger()) return false;
     const auto* rect = reinterpret_cast<const RECT*>(lParam);
-    MEMORY_BASIC_INFORMATION m{};
-    if (!VirtualQuery(rect, &m, sizeof m) || m.State != MEM_COMMIT) return false;
-    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY |
-                                PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    if (!(m.Protect & kReadable) || (m.Protect & PAGE_GUARD)) return false;
-    const auto end = reinterpret_cast<ULONG_PTR>(m.BaseAddress) + m.RegionSize;
-    if (reinterpret_cast<ULONG_PTR>(rect + 1) > end) return false;
+    if (!Readable(rect, sizeof *rect)) return false;
     suggested = *rect;
-    return suggested.right > suggested.left && suggested.bottom > suggested.top;
+    const LONG width = suggested.right - suggested.left;
+    const LONG height = suggested.bottom - suggested.top;
+    if (width <= 0 || height <= 0) return false;
+    // Half to twice the size needed: more than either frame's difference.
+    if (width < needed.cx / 2 || width > needed.cx * 2) return false;
+    if (height < needed.cy / 2 || height > needed.cy * 2) return false;
+    return MonitorFromRect(&suggested, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
 }  // namespace
@@ -226,7 +227,9 @@ void TForm::DpiChanged(UINT dpi, LPARAM lParam) {
     // not at all.
     if (!IsScreenDpi(dpi)) return;
     RECT suggested{};
-    ApplyDpi(dpi, TrustedSuggestion(lParam, suggested) ? &suggested : nullptr);
+    const SIZE needed =
+        WindowSizeForClient(spec_.clientWidth, spec_.clientHeight, spec_.style, spec_.exStyle, dpi);
+    ApplyDpi(dpi, TrustedSuggestion(lParam, needed, suggested) ? &suggested : nullptr);
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 
 #include "forms/Accessible.h"
 #include "forms/Dpi.h"
+#include "forms/Origin.h"
 #include "platform/ShiftJis.h"
 
 TRadioGroup::TRadioGroup(TForm& owner, const TRadioGroupSpec& design)
@@ -32,7 +33,7 @@ void TRadioGroup::MakeWindows() {
     }
     items_ = std::move(items);
     frame_ = std::move(frame);
-    if (itemIndex_ >= 0) SendMessageW(ItemHandle(itemIndex_), BM_SETCHECK, BST_CHECKED, 0);
+    ShowItemIndex();
     UpdateTabStop();
     if (!enabled_) SetEnabled(false);  // made enabled
 }
@@ -66,10 +67,18 @@ void TRadioGroup::SetItemIndex(int32_t index) {
     if (index < -1) index = -1;
     if (index > last) index = last;
     if (index == itemIndex_) return;
-    if (HWND old = ItemHandle(itemIndex_)) SendMessageW(old, BM_SETCHECK, BST_UNCHECKED, 0);
     itemIndex_ = index;
-    if (HWND now = ItemHandle(itemIndex_)) SendMessageW(now, BM_SETCHECK, BST_CHECKED, 0);
+    ShowItemIndex();
     UpdateTabStop();
+}
+
+void TRadioGroup::ShowItemIndex() {
+    // Our own sends: also a disabled group's items follow the index.
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        const WPARAM check = i == itemIndex_ ? BST_CHECKED : BST_UNCHECKED;
+        if (SendMessageW(ItemHandle(i), BM_GETCHECK, 0, 0) != static_cast<LRESULT>(check))
+            SendOurs(ItemHandle(i), BM_SETCHECK, check, 0);
+    }
 }
 
 void TRadioGroup::UpdateTabStop() {
@@ -91,13 +100,18 @@ void TRadioGroup::SetEnabled(bool enabled) {
 
 void TRadioGroup::Command(WORD code, HWND source) {
     if (code != BN_CLICKED) return;
-    // A radio button also reports a click when it merely gets the focus
-    // unchecked (Tab into a group with nothing selected); only a real click
-    // checks it, and only that selects.
     const int index = IndexOf(source);
     if (index < 0) return;
-    if (SendMessageW(source, BM_GETCHECK, 0, 0) != BST_CHECKED) return;
-    SetItemIndex(index);
+    // Disabled, nothing selects: a click that got through anyway (BM_CLICK,
+    // another program's WM_COMMAND, a screen reader's default action) is
+    // undone. A radio button also reports a click when it merely gets the
+    // focus unchecked (Tab into a group with nothing selected); only a real
+    // click checks it, and only that selects.
+    if (enabled_ && IsWindowEnabled(source) &&
+        SendMessageW(source, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+        SetItemIndex(index);
+    }
+    ShowItemIndex();
 }
 
 void TRadioGroup::ApplyDpi(UINT dpi) {

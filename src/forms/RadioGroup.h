@@ -55,6 +55,8 @@ private:
     // -1: not one of the items.
     int IndexOf(HWND item) const;
     void UpdateTabStop();
+    // The items' checks follow the index, the group's truth.
+    void ShowItemIndex();
 
     TRadioGroupSpec spec_;
     int32_t itemIndex_ = -1;

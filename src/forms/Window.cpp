@@ -1,10 +1,23 @@
 #include "forms/Window.h"
 
+#include <utility>
+
 #include "platform/Exception.h"
 
 #include "forms/Accessible.h"
 #include "forms/Guard.h"
-#include "forms/PointerMessages.h"
+#include "forms/Origin.h"
+
+namespace {
+
+// The object whose window this thread's CreateWindowExW is making now; taken
+// by that window's WM_NCCREATE.
+thread_local TWindow* handover = nullptr;
+// Destroys of ours under way on this thread: a window of ours destroyed with
+// them (a child, an owned one) is destroyed by us too.
+thread_local int ourDestroys = 0;
+
+}  // namespace
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
@@ -43,15 +56,26 @@ void TWindow::RegisterWindowClass(const wchar_t* name, TColor background, int ic
 void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text,
                            DWORD style, int x, int y, int width, int height, HWND parent,
                            HMENU menu) {
+    TWindow* const outer = handover;
+    handover = this;
     HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height,
-                                parent, menu, ModuleInstance(), this);
-    if (!hwnd) throw EOutOfResources("ウィンドウを作成できません");
-    created_ = true;
+                                parent, menu, ModuleInstance(), nullptr);
+    handover = outer;
+    if (!hwnd) {
+        life_ = TLife::None;
+        throw EOutOfResources("ウィンドウを作成できません");
+    }
+    life_ = TLife::Alive;
     // Our classes took it at WM_NCCREATE; the system's never reach us.
     if (window_.get() != hwnd) window_.reset(hwnd);
 }
 
-void TWindow::DestroyHandle() noexcept { window_.reset(); }
+void TWindow::DestroyHandle() noexcept {
+    ++ourDestroys;
+    window_.reset();
+    --ourDestroys;
+    life_ = TLife::None;
+}
 
 LRESULT TWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefaultProc(msg, wParam, lParam);
@@ -63,26 +87,37 @@ LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
                                         LPARAM lParam) noexcept {
-    if (LacksItsPointer(msg, lParam)) return 0;
+    if (!MayReceive(TReceiver::OurClass, hwnd, msg, wParam, lParam)) return 0;
+    TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+        case WM_NCCREATE:
+            // Only our own CreateWindowExW names the window's object, once;
+            // any other WM_NCCREATE is ignored whole, whatever it carries.
+            if (self || !handover) return 0;
+            self = std::exchange(handover, nullptr);
+            self->life_ = TLife::Creating;
+            self->window_.reset(hwnd);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            break;
+        case WM_CREATE:
+            if (!self || self->life_ != TLife::Creating) return 0;
+            break;
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            // Ours, or the system's undoing of a creation of ours that
+            // failed; another program's leaves the window as it was.
+            if (!ourDestroys && !(self && self->life_ == TLife::Creating)) return 0;
+            break;
+        default: break;
+    }
     // A screen reader may still hold its objects; also when the object let
     // the window go first.
     if (msg == WM_NCDESTROY) AccessibleWindowGone(hwnd);
-    TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    // The system sends WM_NCCREATE and WM_CREATE only while CreateWindowExW
-    // makes the window; a later one is another program's, carrying whatever
-    // it chose (a text that is no string, the address of another object of
-    // ours), and is ignored whole.
-    if (self && self->created_ && (msg == WM_NCCREATE || msg == WM_CREATE)) return 0;
-    // Only the window's own creation names its object.
-    if (msg == WM_NCCREATE && !self) {
-        self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_.reset(hwnd);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->window_.release();  // destroyed by the system, not by us
+        self->life_ = TLife::None;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     LRESULT result = 0;

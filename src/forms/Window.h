@@ -1,6 +1,7 @@
 // Windows owned by C++ objects: one window procedure for all our classes,
-// which finds the object stored at WM_NCCREATE and hands it every message
-// under the error guard.
+// which finds the object handed over at WM_NCCREATE and hands it every
+// message under the error guard, as far as the message's origin allows
+// (Origin.h).
 #pragma once
 
 #include <windows.h>
@@ -33,6 +34,8 @@ public:
     TWindow(const TWindow&) = delete;
     TWindow& operator=(const TWindow&) = delete;
 
+    ~TWindow() override { DestroyHandle(); }
+
     HWND Handle() const { return window_.get(); }
 
 protected:
@@ -44,8 +47,10 @@ protected:
                                     int iconId = 0);
 
     // Creates the window. For our classes `this` reaches the window procedure
-    // at WM_NCCREATE; system classes (buttons, tooltips) get no procedure of
-    // ours and report to their parent instead.
+    // at WM_NCCREATE through a handover of this thread's, never through the
+    // creation parameters that any sender of a WM_NCCREATE fills in; system
+    // classes (buttons, tooltips) get no procedure of ours and report to
+    // their parent instead.
     void CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text,
                       DWORD style, int x, int y, int width, int height, HWND parent, HMENU menu);
     // Forgets the object, then destroys the window.
@@ -60,7 +65,9 @@ private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
                                           LPARAM lParam) noexcept;
     UniqueWindow window_;
-    bool created_ = false;  // CreateWindowExW has returned
+    // The window's life as we lead it: only our own CreateWindowExW and
+    // DestroyWindow make its creation and destruction messages count.
+    enum class TLife { None, Creating, Alive } life_ = TLife::None;
 };
 
 // The module that holds our resources.

@@ -79,6 +79,7 @@ constexpr WPARAM kProbeW = 0x4B4F;
 constexpr LPARAM kProbeL = 0x4D4F;
 constexpr wchar_t kFontProp[] = L"KomorebiE2EFontHeight";
 constexpr WPARAM kFontW = 0x4B46;
+constexpr WPARAM kSendW = 0x4B53;  // the probe sends the fault log's message
 
 IconKind KindFromHandle(HICON icon) {
     if (!icon) return IconKind::None;
@@ -396,6 +397,7 @@ public:
     FaultWatch& operator=(const FaultWatch&) = delete;
 
     bool Watching() const { return log_->watching != 0; }
+    OwnThreadSend& Send() { return log_->send; }
     size_t Count() const { return static_cast<size_t>(log_->count); }
 
     // The faults from the index first on not claimed yet, which are then
@@ -566,6 +568,65 @@ void Program::Start(int showCmd, const char* cbtProbe) {
     }
     if (!Running()) return ::testing::AssertionFailure() << "Komorebi.exe ended by " << name << to;
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Program::SendFromItsThread(HWND target, UINT msg, WPARAM wParam,
+                                                      LPARAM lParam, const char* name) {
+    if (!faults_ || !probe_) return ::testing::AssertionFailure() << "the program was not started";
+    const std::string to =
+        " to a " + Utf8(ClassOf(target)) + " of id " + std::to_string(GetDlgCtrlID(target));
+    const size_t before = faults_->Count();
+    OwnThreadSend& send = faults_->Send();
+    send.hwnd = reinterpret_cast<ULONG_PTR>(target);
+    send.msg = msg;
+    send.wParam = wParam;
+    send.lParam = static_cast<ULONG64>(lParam);
+    const LONG asked = send.done + 1;
+    InterlockedExchange(&send.asked, asked);
+    HOOKPROC proc = ProbeProc(probe_, "KomorebiE2EProbe");
+    HHOOK hook = proc ? SetWindowsHookExW(WH_GETMESSAGE, proc, probe_,
+                                          GetWindowThreadProcessId(target, nullptr))
+                      : nullptr;
+    if (!hook) return ::testing::AssertionFailure() << "cannot hook the probe to send " << name;
+    const bool sent = WaitUntil(
+        [&] {
+            if (send.done == asked) return true;
+            PostMessageW(target, WM_NULL, kSendW, kProbeL);
+            return !Running();
+        },
+        5000, 50);
+    UnhookWindowsHookEx(hook);
+    const std::vector<std::string> faults = faults_->Claim(before);
+    if (!faults.empty()) {
+        auto failure = ::testing::AssertionFailure()
+                       << "Komorebi.exe faulted during " << name << to << " from its own thread";
+        for (const std::string& fault : faults) failure << ": " << fault;
+        return failure;
+    }
+    if (!Running()) return ::testing::AssertionFailure() << "Komorebi.exe ended by " << name << to;
+    if (!sent || send.done != asked)
+        return ::testing::AssertionFailure() << "the probe did not send " << name << to;
+    return ::testing::AssertionSuccess();
+}
+
+ULONG_PTR Program::Place(const void* bytes, size_t size, bool atPageEnd) {
+    constexpr size_t kPage = 4096;
+    if (!process_ || size > kPage) return 0;
+    void* page = VirtualAllocEx(process_, nullptr, kPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!page) return 0;
+    const ULONG_PTR at = reinterpret_cast<ULONG_PTR>(page) + (atPageEnd ? kPage - size : 0);
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(process_, reinterpret_cast<void*>(at), bytes, size, &written) ||
+        written != size)
+        return 0;
+    return at;
+}
+
+bool Program::ReadPlaced(ULONG_PTR at, void* bytes, size_t size) const {
+    SIZE_T read = 0;
+    return process_ &&
+           ReadProcessMemory(process_, reinterpret_cast<const void*>(at), bytes, size, &read) &&
+           read == size;
 }
 
 bool Program::Running() const {

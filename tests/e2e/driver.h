@@ -143,6 +143,18 @@ public:
     [[nodiscard]] ::testing::AssertionResult SendForeign(HWND target, UINT msg, WPARAM wParam,
                                                          LPARAM lParam, const char* name,
                                                          DWORD timeoutMs = 2000);
+    // Sends a message from the program's own thread, as the system sends
+    // its own (through the probe), and fails as SendForeign does.
+    [[nodiscard]] ::testing::AssertionResult SendFromItsThread(HWND target, UINT msg, WPARAM wParam,
+                                                               LPARAM lParam, const char* name);
+    // Copies bytes into a page of the program's memory of their own (at the
+    // page's end with atPageEnd, so that a read past them faults) and gives
+    // their address there, 0 if it could not; as automation tools hand a
+    // control a structure.
+    ULONG_PTR Place(const void* bytes, size_t size, bool atPageEnd = false);
+    // Reads back what the program wrote there.
+    bool ReadPlaced(ULONG_PTR at, void* bytes, size_t size) const;
+
     // Fails, naming them, if the program faulted since the last check: a
     // test asserts it before it waits on a program that a fault may have
     // stopped (a posted message's fault is not swallowed, and Wine then holds

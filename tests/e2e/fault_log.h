@@ -18,11 +18,24 @@ struct FaultRecord {
     wchar_t module[64];  // its module's file name; empty: unknown
 };
 
+// A message the driver asks the probe to send from the program's own thread,
+// as the system sends it; the probe sends it when done differs from asked,
+// then sets done to asked.
+struct OwnThreadSend {
+    volatile LONG asked;
+    volatile LONG done;
+    ULONG64 hwnd;
+    ULONG64 wParam;
+    ULONG64 lParam;
+    DWORD msg;
+};
+
 struct FaultLog {
     volatile LONG watching;  // the probe's handler is in place
     volatile LONG taken;     // slots taken
     volatile LONG count;     // records written whole
     FaultRecord records[64];
+    OwnThreadSend send;
 };
 
 constexpr DWORD kHeapCorruption = 0xC0000374;  // STATUS_HEAP_CORRUPTION

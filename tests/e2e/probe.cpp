@@ -90,6 +90,8 @@ constexpr LPARAM kProbeL = 0x4D4F;
 // the window's property, plus one so that 0 still means "no answer".
 constexpr wchar_t kFontProp[] = L"KomorebiE2EFontHeight";
 constexpr WPARAM kFontW = 0x4B46;
+// The message the driver wrote into the fault log's send, sent from here.
+constexpr WPARAM kSendW = 0x4B53;
 
 // Same numbering as e2e::IconKind.
 enum : INT_PTR { kNone = 1, kStop, kInformation, kWarning, kQuestion, kOther };
@@ -129,6 +131,14 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK KomorebiE2EProbe(int code, WPA
             const INT_PTR answer =
                 font && GetObjectW(font, sizeof lf, &lf) == sizeof lf ? 1 - lf.lfHeight : 1;
             SetPropW(m->hwnd, kFontProp, reinterpret_cast<HANDLE>(answer));
+        }
+        e2e::OwnThreadSend* send = faultLog ? &faultLog->send : nullptr;
+        if (m->message == WM_NULL && m->wParam == kSendW && m->lParam == kProbeL && send &&
+            wp == PM_REMOVE && send->done != send->asked) {
+            const LONG asked = send->asked;
+            SendMessageW(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(send->hwnd)), send->msg,
+                         static_cast<WPARAM>(send->wParam), static_cast<LPARAM>(send->lParam));
+            InterlockedExchange(&send->done, asked);
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);

@@ -227,8 +227,8 @@ void ExpectMeterAt(HWND meter, const MeterAt& at) {
 // Windows scales from 100 % to 500 %, so no screen has a DPI outside 96 to
 // 480: such a change is ignored whole. One at a screen's DPI whose rectangle
 // is another program's pointer (here 1) is taken without it: the meter keeps
-// its place and is laid out wholly at the new scale. So is one posted, which
-// reaches the meter in its own thread, as the system's does.
+// its place and is laid out wholly at the new scale. One posted is never
+// followed.
 TEST_F(ForeignMessages, ADpiChangeOnlyForAScreensDpiAndWhole) {
     const RECT before = WindowRectOf(meter);
     for (UINT dpi : {1u, 24u, 48u, 95u, 481u, 65535u}) {
@@ -247,13 +247,13 @@ TEST_F(ForeignMessages, ADpiChangeOnlyForAScreensDpiAndWhole) {
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
 
+    // A posted one is another program's (the system only sends it): the loop
+    // drops it whole.
     ASSERT_TRUE(PostMessageW(meter, WM_DPICHANGED, MAKEWPARAM(192, 192), 1));
-    // Once the posted message is being handled, a sent one is answered only
-    // after it.
-    WaitUntil([&] { return ClientSizeOf(meter).cx != kMeterAt144.client.cx; }, 3000);
-    ASSERT_TRUE(p.SendForeign(meter, WM_NULL, 0, 0, "WM_NULL"));
+    // The probe's message, posted after it, comes after it.
+    ASSERT_TRUE(p.SendFromItsThread(meter, WM_NULL, 0, 0, "WM_NULL"));
     ASSERT_TRUE(p.NoFaultSoFar()) << "after a posted WM_DPICHANGED(192, 1)";
-    ExpectMeterAt(meter, kMeterAt192);
+    ExpectMeterAt(meter, kMeterAt144);
     after = WindowRectOf(meter);
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
