@@ -439,3 +439,5 @@ void EndAccessibility() noexcept {
     if (apartment == TApartment::Ours) Ole().coUninitialize();
     apartment = TApartment::NotJoined;
 }
+
+std::size_t AccessibleObjectsAlive() noexcept { return LiveObjects().size(); }

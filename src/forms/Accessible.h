@@ -8,6 +8,7 @@
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <cstddef>
 #include <string>
 
 enum class TAccValue {
@@ -43,3 +44,7 @@ void AccessibleWindowGone(HWND hwnd) noexcept;
 // disconnected, so no client calls into a program that is ending, and the
 // UI thread leaves the apartment that the first question made it join.
 void EndAccessibility() noexcept;
+
+// How many objects of ours exist (handed out and not yet let go by every
+// client), for the tests.
+std::size_t AccessibleObjectsAlive() noexcept;
