@@ -264,9 +264,9 @@ TEST_F(Accessibility, AFloodOfQuestionsLeavesOneObjectPerWindow) {
     const HWND windows[] = {meter_->Handle(), meter_->pnlPhys.Handle(), setup_->udSec.Handle(),
                             setup_->bbtnSet.Handle()};
     const std::size_t alive = AccessibleObjectsAlive();
-    auto flood = [](auto answer) {
+    auto flood = [](int questions, auto answer) {
         std::vector<LRESULT> unread;
-        for (int i = 0; i < kFloodQuestions; ++i) {
+        for (int i = 0; i < questions; ++i) {
             const LRESULT result = answer(i);
             if (result <= 0) {
                 ADD_FAILURE() << "question " << i << " got no object";
@@ -286,7 +286,7 @@ TEST_F(Accessibility, AFloodOfQuestionsLeavesOneObjectPerWindow) {
     };
 
     Holdings before = Holds();
-    std::vector<LRESULT> unread = flood([&](int i) {
+    std::vector<LRESULT> unread = flood(kFloodQuestions, [&](int i) {
         return SendMessageW(windows[i % 4], WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
     });
     Holdings after = Holds();
@@ -300,9 +300,13 @@ TEST_F(Accessibility, AFloodOfQuestionsLeavesOneObjectPerWindow) {
                                         reinterpret_cast<void**>(&standard)),
               S_OK);
     before = Holds();
-    unread = flood([&](int) { return LresultFromObject(__uuidof(IAccessible), 0, standard); });
+    // Fewer: what each answer keeps is the point, and the atoms are the
+    // desktop's.
+    unread = flood(kFloodQuestions / 5,
+                   [&](int) { return LresultFromObject(__uuidof(IAccessible), 0, standard); });
     after = Holds();
     GiveBackUnread(unread);
+    std::printf("%d questions, every other one unread:\n", kFloodQuestions / 5);
     PrintGrowth("LresultFromObject alone, one standard object", before, after);
     standard->Release();
 }
