@@ -1,11 +1,10 @@
 #include "forms/AccessibleObject.h"
 
-#include <commctrl.h>
 #include <servprov.h>
 
-#include <charconv>
 #include <utility>
 
+#include "forms/AccessibleWindow.h"
 #include "forms/OleRuntime.h"
 
 namespace {
@@ -17,49 +16,6 @@ constexpr IID kIidAccIdentity = {
 std::size_t alive = 0;
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
-
-// A copy of the window text, exactly what GetWindowTextW gives (the length
-// the window reports is only an upper bound), or nullptr when there is none
-// or no memory.
-BSTR WindowTextString(HWND hwnd) noexcept {
-    const int room = GetWindowTextLengthW(hwnd);
-    if (room <= 0) return nullptr;
-    BSTR text = NewString(nullptr, static_cast<std::size_t>(room));
-    if (!text) return nullptr;
-    const int length = GetWindowTextW(hwnd, text, room + 1);
-    if (length == room) return text;
-    BSTR exact = length > 0 ? NewString(text, static_cast<std::size_t>(length)) : nullptr;
-    Ole().sysFreeString(text);
-    return exact;
-}
-
-// The standard object of Wine has no navigation: the windows of ours are
-// the tree, each window's own object its element.
-HRESULT NavigateWindows(HWND hwnd, LONG direction, VARIANT* end) noexcept {
-    HWND to = nullptr;
-    const bool child = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
-    switch (direction) {
-        case NAVDIR_FIRSTCHILD: to = GetWindow(hwnd, GW_CHILD); break;
-        case NAVDIR_LASTCHILD:
-            to = GetWindow(hwnd, GW_CHILD);
-            if (to) to = GetWindow(to, GW_HWNDLAST);
-            break;
-        // A top-level window's siblings are other programs' windows.
-        case NAVDIR_NEXT: to = child ? GetWindow(hwnd, GW_HWNDNEXT) : nullptr; break;
-        case NAVDIR_PREVIOUS: to = child ? GetWindow(hwnd, GW_HWNDPREV) : nullptr; break;
-        default: return E_NOTIMPL;
-    }
-    VariantInit(end);
-    if (!to) return S_FALSE;
-    IDispatch* object = nullptr;
-    const HRESULT hr =
-        Ole().accessibleObjectFromWindow(to, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IDispatch),
-                                         reinterpret_cast<void**>(&object));
-    if (FAILED(hr)) return hr;
-    end->vt = VT_DISPATCH;
-    end->pdispVal = object;
-    return S_OK;
-}
 
 }  // namespace
 
@@ -143,8 +99,7 @@ public:
         return Connected([&] {
             if (!IsSelf(child)) return standard_->get_accName(child, name);
             if (!name) return E_POINTER;
-            const std::wstring& own = accessibility_.name;
-            *name = own.empty() ? WindowTextString(hwnd_) : NewString(own.data(), own.size());
+            *name = NameOf(hwnd_, accessibility_);
             return *name ? S_OK : S_FALSE;
         });
     }
@@ -163,28 +118,15 @@ public:
                 return standard_->get_accValue(child, value);
             }
             if (!value) return E_POINTER;
-            *value = accessibility_.value == TAccValue::Text ? WindowTextString(hwnd_)
-                                                             : PositionString();
+            *value = ValueOf(hwnd_, accessibility_);
             return *value ? S_OK : S_FALSE;
         });
     }
     STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {
         return Connected([&] {
             const HRESULT hr = standard_->get_accState(child, state);
-            if (!IsSelf(child) || FAILED(hr) || state->vt != VT_I4) return hr;
-            // The check of a radio button, and a disabled window's greying,
-            // as the window has them now.
-            if (accessibility_.role == ROLE_SYSTEM_RADIOBUTTON) {
-                state->lVal &= ~STATE_SYSTEM_CHECKED;
-                if (SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED) {
-                    state->lVal |= STATE_SYSTEM_CHECKED;
-                }
-            }
-            if (!IsWindowEnabled(hwnd_)) state->lVal |= STATE_SYSTEM_UNAVAILABLE;
-            // Text that we paint never takes the focus (no Tab stops there),
-            // so a screen reader must not offer to move it there.
-            if (accessibility_.role == ROLE_SYSTEM_STATICTEXT) {
-                state->lVal &= ~STATE_SYSTEM_FOCUSABLE;
+            if (IsSelf(child) && SUCCEEDED(hr) && state->vt == VT_I4) {
+                state->lVal = StateOf(hwnd_, accessibility_, state->lVal);
             }
             return hr;
         });
@@ -310,16 +252,6 @@ private:
             inner->Release();
             return hr;
         });
-    }
-
-    BSTR PositionString() const noexcept {
-        char digits[16];
-        const int position = static_cast<int>(SendMessageW(hwnd_, UDM_GETPOS32, 0, 0));
-        const char* end = std::to_chars(digits, digits + sizeof digits, position).ptr;
-        wchar_t number[16];
-        std::size_t length = 0;
-        for (const char* c = digits; c != end; ++c) number[length++] = static_cast<wchar_t>(*c);
-        return NewString(number, length);
     }
 
     LONG refs_ = 1;

@@ -9,19 +9,8 @@
 #include <oleacc.h>
 
 #include <cstddef>
-#include <string>
 
-enum class TAccValue {
-    None,      // the standard object's
-    Text,      // the window text: a panel's figure
-    Position,  // an up-down's position
-};
-
-struct TAccessibility {
-    LONG role;          // ROLE_SYSTEM_*
-    std::wstring name;  // empty: the window text
-    TAccValue value = TAccValue::None;
-};
+#include "forms/AccessibleWindow.h"
 
 class TAccessibleObject;
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "forms/AccessibleObject.h"
+#include "forms/AccessibleWindow.h"
 
 // Called after the control has handled a message, for what the wrapper
 // keeps true of it.
