@@ -232,6 +232,34 @@ TEST(Access, NavigationGoesFromTheMeterToItsFirstControlAndOnToEachNext) {
     CloseAndExpectExit0(r.p, r.meter);
 }
 
+// A window has one object: asked again while a reader holds the first, it
+// hands out the same one, which COM gives this process as the same proxy.
+TEST(Access, EachWindowHandsOutItsOneObjectAtEveryQuestion) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    auto identity = [](const HeldObject& object) {
+        IUnknown* unknown = nullptr;
+        if (FAILED(object.get()->QueryInterface(__uuidof(IUnknown),
+                                                reinterpret_cast<void**>(&unknown)))) {
+            return static_cast<IUnknown*>(nullptr);
+        }
+        unknown->Release();  // the held object keeps it
+        return unknown;
+    };
+    for (HWND hwnd : {r.meter, FindControl(r.meter, ControlId::bbtnSystem),
+                      FindControl(r.meter, ControlId::pnlPhys)}) {
+        HeldObject first = ObjectFromWindow(hwnd, OBJID_CLIENT);
+        ASSERT_TRUE(first);
+        for (int i = 0; i < 20; ++i) {
+            HeldObject again = ObjectFromWindow(hwnd, OBJID_CLIENT);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(identity(again), identity(first)) << "question " << i << ": another object";
+        }
+    }
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
 // The dialog's windows stay; so do their objects, and what they tell once
 // the dialog is back.
 TEST(Access, TheDialogsObjectsAnswerAfterItWasShownHiddenAndShownAgain) {

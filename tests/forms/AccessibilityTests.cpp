@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 #include <psapi.h>
+#include <servprov.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,54 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndWhatItShowsAsItsValue) {
         EXPECT_EQ(r.state & e.state, e.state) << std::hex << r.state;
         EXPECT_EQ(r.state & e.notState, 0) << std::hex << r.state;
     }
+}
+
+// The interfaces of the standard object's tree are ours where it has them,
+// and each leads back to our one object (COM's rule of identity).
+TEST_F(Accessibility, TheStandardObjectsTreeInterfacesArePassedOnAsOurOwn) {
+    HWND hwnd = meter_->Handle();
+    IAccessible* ours = nullptr;
+    IAccessible* standard = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&ours)),
+              S_OK);
+    ASSERT_EQ(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&standard)),
+              S_OK);
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(ours->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity)), S_OK);
+    const struct {
+        const char* name;
+        IID iid;
+    } kInterfaces[] = {
+        {"IEnumVARIANT", __uuidof(IEnumVARIANT)},
+        {"IServiceProvider", __uuidof(IServiceProvider)},
+        {"IAccIdentity",
+         {0x7852b78d, 0x1cfd, 0x41c1, {0xa6, 0x15, 0x9c, 0x0c, 0x85, 0x96, 0x0b, 0x5f}}},
+    };
+    for (const auto& i : kInterfaces) {
+        SCOPED_TRACE(i.name);
+        IUnknown* fromStandard = nullptr;
+        IUnknown* fromOurs = nullptr;
+        const HRESULT standardHr =
+            standard->QueryInterface(i.iid, reinterpret_cast<void**>(&fromStandard));
+        const HRESULT oursHr = ours->QueryInterface(i.iid, reinterpret_cast<void**>(&fromOurs));
+        std::printf("%-16s standard object 0x%08lx, ours 0x%08lx\n", i.name,
+                    static_cast<unsigned long>(standardHr), static_cast<unsigned long>(oursHr));
+        EXPECT_EQ(SUCCEEDED(oursHr), SUCCEEDED(standardHr));
+        if (fromOurs) {
+            IUnknown* back = nullptr;
+            ASSERT_EQ(fromOurs->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&back)),
+                      S_OK);
+            EXPECT_EQ(back, identity) << "leads to another object";
+            back->Release();
+            fromOurs->Release();
+        }
+        if (fromStandard) fromStandard->Release();
+    }
+    identity->Release();
+    standard->Release();
+    ours->Release();
 }
 
 // A window whose WM_GETTEXTLENGTH answers more than its text, as the
