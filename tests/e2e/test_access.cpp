@@ -3,10 +3,13 @@
 // first moment of a start, after the dialog came and went, and with a
 // library planted beside the program.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,39 @@ TEST(Access, EachWindowHandsOutItsOneObjectAtEveryQuestion) {
             EXPECT_EQ(identity(again), identity(first)) << "question " << i << ": another object";
         }
     }
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// Whether the program has loaded the library (its modules, read from here).
+bool HasLoaded(DWORD pid, const wchar_t* library) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return false;
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    bool found = false;
+    if (EnumProcessModulesEx(process, modules, sizeof modules, &bytes, LIST_MODULES_ALL)) {
+        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
+            wchar_t name[MAX_PATH] = {};
+            GetModuleBaseNameW(process, modules[i], name, MAX_PATH);
+            found = found || _wcsicmp(name, library) == 0;
+        }
+    }
+    CloseHandle(process);
+    return found;
+}
+
+// A run that meets no screen reader pays nothing for one: the libraries
+// come at the first question.
+TEST(Access, TheLibrariesComeOnlyWithTheFirstQuestion) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    ASSERT_TRUE(HasLoaded(r.p.Pid(), L"user32.dll")) << "the modules cannot be read";
+    // (ole32 is no sign: Wine's input method loads it at an activation.)
+    EXPECT_FALSE(HasLoaded(r.p.Pid(), L"oleacc.dll"));
+    EXPECT_EQ(Utf8(ReadClientObject(FindControl(r.meter, ControlId::pnlPhys)).name),
+              Utf8(L"物理メモリ"));
+    EXPECT_TRUE(HasLoaded(r.p.Pid(), L"oleacc.dll"));
     CloseAndExpectExit0(r.p, r.meter);
 }
 
