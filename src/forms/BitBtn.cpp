@@ -1,6 +1,6 @@
 #include "forms/BitBtn.h"
 
-#include "forms/Accessible.h"
+#include "forms/ControlSubclass.h"
 #include "forms/Dpi.h"
 #include "platform/ShiftJis.h"
 
@@ -9,6 +9,18 @@ namespace {
 // The transparent background of every button picture.
 constexpr COLORREF kGlyphTransparent = RGB(128, 128, 0);
 constexpr int kGlyphSize = 16;
+
+// The default-button frame promises that Enter presses the button. Enter
+// presses only the focused, enabled push button, so the frame goes when the
+// focus leaves or the button is disabled (also by another program, which
+// leaves the focus where it was). Only the dialog manager's Tab gives it.
+void KeepDefaultFrameTrue(HWND button, UINT msg) noexcept {
+    if (msg != WM_KILLFOCUS && msg != WM_ENABLE) return;
+    const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+    if ((style & BS_TYPEMASK) != BS_DEFPUSHBUTTON) return;
+    if (GetFocus() == button && IsWindowEnabled(button)) return;
+    SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+}
 
 }  // namespace
 
@@ -20,7 +32,8 @@ void TBitBtn::MakeWindows() {
     // would be realised at its first paint only to draw nothing.
     button_ = CreateOwnWindow(WC_BUTTONW, L"", WS_TABSTOP | BS_PUSHBUTTON);
     // With no text, the hint is all a screen reader can say of it.
-    MakeAccessible(Handle(), {ROLE_SYSTEM_PUSHBUTTON, Widen(spec_.hint ? spec_.hint : "")});
+    MakeAccessible(Handle(), {ROLE_SYSTEM_PUSHBUTTON, Widen(spec_.hint ? spec_.hint : "")},
+                   KeepDefaultFrameTrue);
     LoadGlyphs(Owner().Dpi());
     SetHint(spec_.hint);
 }

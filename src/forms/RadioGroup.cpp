@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "forms/Accessible.h"
+#include "forms/ControlSubclass.h"
 #include "forms/Dpi.h"
 #include "forms/Origin.h"
 #include "platform/ShiftJis.h"

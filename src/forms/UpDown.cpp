@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "forms/Accessible.h"
+#include "forms/ControlSubclass.h"
 #include "platform/ShiftJis.h"
 
 TUpDown::TUpDown(TForm& owner, const TUpDownSpec& design)

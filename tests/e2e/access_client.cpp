@@ -1,5 +1,7 @@
 #include "access_client.h"
 
+#include <cstddef>
+#include <string>
 #include <utility>
 
 #include "ChildSelf.h"
@@ -74,6 +76,42 @@ AccRead ReadClientObject(HWND hwnd) {
     AccRead r = Read(object.get());
     r.hr = object ? hr : (FAILED(hr) ? hr : E_FAIL);
     return r;
+}
+
+Reached TakeReached(VARIANT& v) {
+    Reached r;
+    r.vt = v.vt;
+    if (v.vt == VT_I4) {
+        r.childId = v.lVal;
+    } else if (v.vt == VT_DISPATCH && v.pdispVal) {
+        IAccessible* object = nullptr;
+        if (SUCCEEDED(v.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                                 reinterpret_cast<void**>(&object)))) {
+            r.object = HeldObject(object);
+            if (FAILED(WindowFromAccessibleObject(object, &r.window))) r.window = nullptr;
+        }
+    }
+    VariantClear(&v);
+    return r;
+}
+
+std::vector<Reached> ChildrenOf(IAccessible* container, HRESULT* hr) {
+    std::vector<Reached> children;
+    LONG count = 0;
+    *hr = container->get_accChildCount(&count);
+    if (FAILED(*hr) || count <= 0) return children;
+    std::vector<VARIANT> got(static_cast<std::size_t>(count));
+    LONG obtained = 0;
+    *hr = AccessibleChildren(container, 0, count, got.data(), &obtained);
+    for (LONG i = 0; i < obtained; ++i)
+        children.push_back(TakeReached(got[static_cast<std::size_t>(i)]));
+    return children;
+}
+
+std::string Describe(const Reached& r) {
+    if (r.vt == VT_I4) return "child id " + std::to_string(r.childId);
+    if (r.vt == VT_DISPATCH) return r.window ? "object of a window" : "object of no window";
+    return "vt " + std::to_string(r.vt);
 }
 
 std::string RoleName(long role) {

@@ -9,6 +9,7 @@
 #include <oleacc.h>
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -57,6 +58,21 @@ struct AccRead {
 };
 AccRead Read(IAccessible* object);
 AccRead ReadClientObject(HWND hwnd);
+
+// One element as a screen reader is handed it by a container
+// (AccessibleChildren, accNavigate): an object of its own (VT_DISPATCH) or
+// a child id of the container's (VT_I4).
+struct Reached {
+    VARTYPE vt = VT_EMPTY;
+    LONG childId = 0;       // VT_I4
+    HeldObject object;      // VT_DISPATCH
+    HWND window = nullptr;  // the window the object stands for
+};
+std::string Describe(const Reached& r);
+// Takes over what the VARIANT holds (and clears it).
+Reached TakeReached(VARIANT& v);
+// AccessibleChildren of the container; hr is its answer.
+std::vector<Reached> ChildrenOf(IAccessible* container, HRESULT* hr);
 
 // For the printed table.
 std::string RoleName(long role);

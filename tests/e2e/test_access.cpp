@@ -3,13 +3,19 @@
 // first moment of a start, after the dialog came and went, and with a
 // library planted beside the program.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "ControlIds.h"
 #include "access_client.h"
+#include "ChildSelf.h"
 #include "access_paths.h"
 #include "checks.h"
 #include "driver.h"
@@ -87,28 +93,88 @@ struct Reader {
     }
 };
 
+void PrintHeading() {
+    std::printf("%-11s %-18s %-16s %-9s %s\n", "control", "name", "role", "value", "state");
+}
+
+// Prints what was read of the row's window and checks it against the row.
+void ExpectRow(const Row& row, HWND hwnd, const AccRead& read) {
+    std::printf("%-11s %-18s %-16s %-9s %s\n", row.control, Utf8(read.name).c_str(),
+                RoleName(read.role).c_str(), Utf8(read.value).c_str(),
+                StateNames(read.state).c_str());
+    ASSERT_EQ(read.hr, S_OK) << "no object for the client area";
+    // A form is named by its caption; the meter's is its figures.
+    const std::wstring name = row.name ? row.name : TextOf(hwnd);
+    const std::wstring value = row.value ? row.value : TextOf(hwnd);
+    EXPECT_EQ(Utf8(read.name), Utf8(name));
+    EXPECT_EQ(read.role, row.role) << RoleName(read.role);
+    EXPECT_EQ(Utf8(read.value), Utf8(value));
+    EXPECT_EQ(read.state & row.state, row.state) << StateNames(read.state);
+    EXPECT_EQ(read.state & row.notState, 0) << StateNames(read.state);
+}
+
 // Reads every row's window, prints what was read and checks it.
 void ExpectRows(const Reader& r, const char* when) {
     std::printf("%s, as another process reads it:\n", when);
-    std::printf("%-11s %-18s %-16s %-9s %s\n", "control", "name", "role", "value", "state");
+    PrintHeading();
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.control);
         HWND hwnd = r.Window(row);
         ASSERT_NE(hwnd, nullptr);
-        const AccRead read = ReadClientObject(hwnd);
-        std::printf("%-11s %-18s %-16s %-9s %s\n", row.control, Utf8(read.name).c_str(),
-                    RoleName(read.role).c_str(), Utf8(read.value).c_str(),
-                    StateNames(read.state).c_str());
-        ASSERT_EQ(read.hr, S_OK) << "no object for the client area";
-        // A form is named by its caption; the meter's is its figures.
-        const std::wstring name = row.name ? row.name : TextOf(hwnd);
-        const std::wstring value = row.value ? row.value : TextOf(hwnd);
-        EXPECT_EQ(Utf8(read.name), Utf8(name));
-        EXPECT_EQ(read.role, row.role) << RoleName(read.role);
-        EXPECT_EQ(Utf8(read.value), Utf8(value));
-        EXPECT_EQ(read.state & row.state, row.state) << StateNames(read.state);
-        EXPECT_EQ(read.state & row.notState, 0) << StateNames(read.state);
+        ExpectRow(row, hwnd, ReadClientObject(hwnd));
     }
+}
+
+// The row of the form's control whose window this is; nullptr if none.
+const Row* RowOf(const Reader& r, bool inDialog, HWND hwnd) {
+    for (const Row& row : kRows) {
+        if (row.inDialog == inDialog && row.id && r.Window(row) == hwnd) return &row;
+    }
+    return nullptr;
+}
+
+// What a screen reader reads walking into a form from its client object:
+// each child is an object of its own that leads to the control's window,
+// and the window's object tells what the table says. Every control of the
+// form is reached, once.
+void ExpectWalk(const Reader& r, bool inDialog) {
+    HWND form = inDialog ? r.setup : r.meter;
+    std::printf("%s, walked from its client object:\n", inDialog ? "frmSetup" : "frmMain");
+    HeldObject container = ObjectFromWindow(form, OBJID_CLIENT);
+    ASSERT_TRUE(container);
+    HRESULT hr = E_FAIL;
+    const std::vector<Reached> children = ChildrenOf(container.get(), &hr);
+    ASSERT_EQ(hr, S_OK) << "AccessibleChildren";
+    std::size_t expected = 0;
+    for (const Row& row : kRows) expected += row.inDialog == inDialog && row.id ? 1 : 0;
+    EXPECT_EQ(children.size(), expected);
+    PrintHeading();
+    std::vector<HWND> reached;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Reached& child = children[i];
+        SCOPED_TRACE("child " + std::to_string(i + 1) + ": " + Describe(child));
+        if (child.vt == VT_I4) {
+            // What the container tells of a child it knows only by its id.
+            VARIANT id = ChildSelf();
+            id.lVal = child.childId;
+            BSTR name = nullptr;
+            const HRESULT nameHr = container.get()->get_accName(id, &name);
+            SysFreeString(name);
+            ADD_FAILURE() << "a child id, not an object: get_accName(" << child.childId
+                          << ") answered 0x" << std::hex << nameHr;
+            continue;
+        }
+        ASSERT_EQ(child.vt, VT_DISPATCH);
+        ASSERT_NE(child.window, nullptr) << "the child leads to no window";
+        const Row* row = RowOf(r, inDialog, child.window);
+        ASSERT_NE(row, nullptr) << "a window that is no control of the form";
+        reached.push_back(child.window);
+        SCOPED_TRACE(row->control);
+        ExpectRow(*row, child.window, ReadClientObject(child.window));
+    }
+    std::sort(reached.begin(), reached.end());
+    EXPECT_EQ(std::unique(reached.begin(), reached.end()), reached.end())
+        << "a control reached twice";
 }
 
 TEST(Access, EveryControlOfBothFormsReadsAsTheScreenReaderHearsIt) {
@@ -118,6 +184,115 @@ TEST(Access, EveryControlOfBothFormsReadsAsTheScreenReaderHearsIt) {
     ASSERT_NE(r.setup, nullptr);
     ASSERT_TRUE(r.OpenDialog());
     ExpectRows(r, "both forms shown");
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+TEST(Access, AScreenReaderWalksFromEachFormIntoEveryControl) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    ASSERT_NE(r.setup, nullptr);
+    ASSERT_TRUE(r.OpenDialog());
+    ExpectWalk(r, false);
+    ExpectWalk(r, true);
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// Object navigation across the meter: its first child, and from each child
+// the next, until there is none; each leads to the next control's window.
+TEST(Access, NavigationGoesFromTheMeterToItsFirstControlAndOnToEachNext) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    HeldObject meter = ObjectFromWindow(r.meter, OBJID_CLIENT);
+    ASSERT_TRUE(meter);
+    VARIANT end;
+    VariantInit(&end);
+    HRESULT hr = meter.get()->accNavigate(NAVDIR_FIRSTCHILD, ChildSelf(), &end);
+    ASSERT_EQ(hr, S_OK) << "NAVDIR_FIRSTCHILD";
+    Reached at = TakeReached(end);
+    std::vector<HWND> order;
+    while (at.vt != VT_EMPTY) {
+        SCOPED_TRACE("after " + std::to_string(order.size()) + " steps: " + Describe(at));
+        ASSERT_EQ(at.vt, VT_DISPATCH);
+        ASSERT_NE(at.window, nullptr);
+        ASSERT_LT(order.size(), 3u) << "more than the meter's three controls";
+        const Row* row = RowOf(r, false, at.window);
+        ASSERT_NE(row, nullptr) << "a window that is no control of the meter";
+        std::printf("navigated to %s\n", row->control);
+        order.push_back(at.window);
+        VariantInit(&end);
+        hr = at.object.get()->accNavigate(NAVDIR_NEXT, ChildSelf(), &end);
+        ASSERT_TRUE(hr == S_OK || hr == S_FALSE) << "NAVDIR_NEXT answered 0x" << std::hex << hr;
+        at = TakeReached(end);
+    }
+    // In the order of the windows, as the Tab key goes.
+    std::vector<HWND> windows;
+    for (HWND w = GetWindow(r.meter, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        windows.push_back(w);
+    }
+    EXPECT_EQ(order, windows);
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// A window has one object: asked again while a reader holds the first, it
+// hands out the same one, which COM gives this process as the same proxy.
+TEST(Access, EachWindowHandsOutItsOneObjectAtEveryQuestion) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    auto identity = [](const HeldObject& object) {
+        IUnknown* unknown = nullptr;
+        if (FAILED(object.get()->QueryInterface(__uuidof(IUnknown),
+                                                reinterpret_cast<void**>(&unknown)))) {
+            return static_cast<IUnknown*>(nullptr);
+        }
+        unknown->Release();  // the held object keeps it
+        return unknown;
+    };
+    for (HWND hwnd : {r.meter, FindControl(r.meter, ControlId::bbtnSystem),
+                      FindControl(r.meter, ControlId::pnlPhys)}) {
+        HeldObject first = ObjectFromWindow(hwnd, OBJID_CLIENT);
+        ASSERT_TRUE(first);
+        for (int i = 0; i < 20; ++i) {
+            HeldObject again = ObjectFromWindow(hwnd, OBJID_CLIENT);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(identity(again), identity(first)) << "question " << i << ": another object";
+        }
+    }
+    CloseAndExpectExit0(r.p, r.meter);
+}
+
+// Whether the program has loaded the library (its modules, read from here).
+bool HasLoaded(DWORD pid, const wchar_t* library) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return false;
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    bool found = false;
+    if (EnumProcessModulesEx(process, modules, sizeof modules, &bytes, LIST_MODULES_ALL)) {
+        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
+            wchar_t name[MAX_PATH] = {};
+            GetModuleBaseNameW(process, modules[i], name, MAX_PATH);
+            found = found || _wcsicmp(name, library) == 0;
+        }
+    }
+    CloseHandle(process);
+    return found;
+}
+
+// A run that meets no screen reader pays nothing for one: the libraries
+// come at the first question.
+TEST(Access, TheLibrariesComeOnlyWithTheFirstQuestion) {
+    Reader r;
+    ASSERT_TRUE(r.com.Ready());
+    ASSERT_NE(r.meter, nullptr);
+    ASSERT_TRUE(HasLoaded(r.p.Pid(), L"user32.dll")) << "the modules cannot be read";
+    // (ole32 is no sign: Wine's input method loads it at an activation.)
+    EXPECT_FALSE(HasLoaded(r.p.Pid(), L"oleacc.dll"));
+    EXPECT_EQ(Utf8(ReadClientObject(FindControl(r.meter, ControlId::pnlPhys)).name),
+              Utf8(L"物理メモリ"));
+    EXPECT_TRUE(HasLoaded(r.p.Pid(), L"oleacc.dll"));
     CloseAndExpectExit0(r.p, r.meter);
 }
 

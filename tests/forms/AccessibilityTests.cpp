@@ -5,7 +5,14 @@
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <commctrl.h>
+#include <psapi.h>
+#include <servprov.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <utility>
@@ -157,6 +164,200 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndWhatItShowsAsItsValue) {
         EXPECT_EQ(r.state & e.state, e.state) << std::hex << r.state;
         EXPECT_EQ(r.state & e.notState, 0) << std::hex << r.state;
     }
+}
+
+// The interfaces of the standard object's tree are ours where it has them,
+// and each leads back to our one object (COM's rule of identity).
+TEST_F(Accessibility, TheStandardObjectsTreeInterfacesArePassedOnAsOurOwn) {
+    HWND hwnd = meter_->Handle();
+    IAccessible* ours = nullptr;
+    IAccessible* standard = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&ours)),
+              S_OK);
+    ASSERT_EQ(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&standard)),
+              S_OK);
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(ours->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity)), S_OK);
+    const struct {
+        const char* name;
+        IID iid;
+    } kInterfaces[] = {
+        {"IEnumVARIANT", __uuidof(IEnumVARIANT)},
+        {"IServiceProvider", __uuidof(IServiceProvider)},
+        {"IAccIdentity",
+         {0x7852b78d, 0x1cfd, 0x41c1, {0xa6, 0x15, 0x9c, 0x0c, 0x85, 0x96, 0x0b, 0x5f}}},
+    };
+    for (const auto& i : kInterfaces) {
+        SCOPED_TRACE(i.name);
+        IUnknown* fromStandard = nullptr;
+        IUnknown* fromOurs = nullptr;
+        const HRESULT standardHr =
+            standard->QueryInterface(i.iid, reinterpret_cast<void**>(&fromStandard));
+        const HRESULT oursHr = ours->QueryInterface(i.iid, reinterpret_cast<void**>(&fromOurs));
+        std::printf("%-16s standard object 0x%08lx, ours 0x%08lx\n", i.name,
+                    static_cast<unsigned long>(standardHr), static_cast<unsigned long>(oursHr));
+        EXPECT_EQ(SUCCEEDED(oursHr), SUCCEEDED(standardHr));
+        if (fromOurs) {
+            IUnknown* back = nullptr;
+            ASSERT_EQ(fromOurs->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&back)),
+                      S_OK);
+            EXPECT_EQ(back, identity) << "leads to another object";
+            back->Release();
+            fromOurs->Release();
+        }
+        if (fromStandard) fromStandard->Release();
+    }
+    identity->Release();
+    standard->Release();
+    ours->Release();
+}
+
+// A window whose WM_GETTEXTLENGTH answers more than its text, as the
+// system's may (the length is an upper bound): what is read is the text.
+LRESULT CALLBACK LongerLength(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR) {
+    const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+    return msg == WM_GETTEXTLENGTH ? result + 8 : result;
+}
+
+TEST_F(Accessibility, ANameOrValueReadFromTheWindowTextIsExactlyTheText) {
+    TfrmMain& m = *meter_;
+    TfrmSetup& d = *setup_;
+    // A radio button is named by its text, a panel's value is its figure.
+    HWND item = d.rgMode.ItemHandle(0), panel = m.pnlPhys.Handle();
+    ASSERT_TRUE(SetWindowSubclass(item, LongerLength, 1, 0));
+    ASSERT_TRUE(SetWindowSubclass(panel, LongerLength, 1, 0));
+    ASSERT_GT(GetWindowTextLengthW(panel), 8);
+    const Read name = ReadAccessible(item), value = ReadAccessible(panel);
+    RemoveWindowSubclass(item, LongerLength, 1);
+    RemoveWindowSubclass(panel, LongerLength, 1);
+    EXPECT_EQ(name.name, "使用メモリ") << name.name.size() << " bytes";
+    EXPECT_EQ(value.value, kUsedPhysMB) << value.value.size() << " bytes";
+}
+
+// What a process holds, as the flood below measures it.
+struct Holdings {
+    DWORD handles = 0;
+    int atoms = 0;        // of the global table, shared by every program of the desktop
+    long privateKb = -1;  // -1: not known here
+};
+
+// Under Wine a process's private bytes read 0 (PrivateUsage); its anonymous
+// memory, as the kernel counts it, is what it made for itself.
+long PrivateKb() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(GetCurrentProcess(),
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                             sizeof counters) &&
+        counters.PrivateUsage) {
+        return static_cast<long>(counters.PrivateUsage / 1024);
+    }
+    HANDLE file = CreateFileW(L"Z:\\proc\\self\\status", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    char text[4096] = {};
+    DWORD got = 0;
+    ReadFile(file, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(file);
+    const char* at = std::strstr(text, "RssAnon:");
+    return at ? std::strtol(at + 8, nullptr, 10) : -1;
+}
+
+Holdings Holds() {
+    Holdings h;
+    // Counted one by one: Wine's GetProcessHandleCount answers 0.
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++h.handles;
+    }
+    wchar_t name[256];
+    for (unsigned atom = 0xC000; atom <= 0xFFFF; ++atom) {
+        if (GlobalGetAtomNameW(static_cast<ATOM>(atom), name, 256)) ++h.atoms;
+    }
+    h.privateKb = PrivateKb();
+    return h;
+}
+
+void PrintGrowth(const char* who, const Holdings& before, const Holdings& after) {
+    std::printf("%-44s handles %+ld, global atoms %+d, private KB %+ld\n", who,
+                static_cast<long>(after.handles) - static_cast<long>(before.handles),
+                after.atoms - before.atoms, after.privateKb - before.privateKb);
+}
+
+// Under Wine an answer to WM_GETOBJECT is a global atom naming the
+// marshalled object (wine_oleacc:process:mapping:size), which the reader's ObjectFromLresult
+// deletes. The table is the desktop's, shared with every test: an answer never read is given back
+// here once measured. Elsewhere the answer is no atom of that name, and nothing is deleted.
+void GiveBackUnread(const std::vector<LRESULT>& unread) {
+    for (LRESULT answer : unread) {
+        wchar_t name[64] = {};
+        if (answer > 0 && answer <= 0xFFFF &&
+            GlobalGetAtomNameW(static_cast<ATOM>(answer), name, 64) &&
+            _wcsnicmp(name, L"wine_oleacc:", 12) == 0) {
+            GlobalDeleteAtom(static_cast<ATOM>(answer));
+        }
+    }
+}
+
+constexpr int kFloodQuestions = 20000;
+
+// A client that asks again and again, and reads only every other answer
+// (ObjectFromLresult), as a hostile or broken one may: each window keeps
+// one object, however often it is asked. The same flood of bare
+// LresultFromObject calls on one standard object shows what Wine itself
+// keeps for an answer nobody reads.
+TEST_F(Accessibility, AFloodOfQuestionsLeavesOneObjectPerWindow) {
+    const HWND windows[] = {meter_->Handle(), meter_->pnlPhys.Handle(), setup_->udSec.Handle(),
+                            setup_->bbtnSet.Handle()};
+    const std::size_t alive = AccessibleObjectsAlive();
+    auto flood = [](int questions, auto answer) {
+        std::vector<LRESULT> unread;
+        for (int i = 0; i < questions; ++i) {
+            const LRESULT result = answer(i);
+            if (result <= 0) {
+                ADD_FAILURE() << "question " << i << " got no object";
+                break;
+            }
+            if ((i / 4) % 2) {
+                unread.push_back(result);
+                continue;
+            }
+            IAccessible* object = nullptr;
+            if (SUCCEEDED(ObjectFromLresult(result, __uuidof(IAccessible), 0,
+                                            reinterpret_cast<void**>(&object)))) {
+                object->Release();
+            }
+        }
+        return unread;
+    };
+
+    Holdings before = Holds();
+    std::vector<LRESULT> unread = flood(kFloodQuestions, [&](int i) {
+        return SendMessageW(windows[i % 4], WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    });
+    Holdings after = Holds();
+    GiveBackUnread(unread);
+    std::printf("%d questions to 4 windows, every other one unread:\n", kFloodQuestions);
+    PrintGrowth("our windows", before, after);
+    EXPECT_EQ(AccessibleObjectsAlive(), alive + 4) << "objects, for 4 windows asked";
+
+    IAccessible* standard = nullptr;
+    ASSERT_EQ(CreateStdAccessibleObject(windows[1], OBJID_CLIENT, __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&standard)),
+              S_OK);
+    before = Holds();
+    // Fewer: what each answer keeps is the point, and the atoms are the
+    // desktop's.
+    unread = flood(kFloodQuestions / 5,
+                   [&](int) { return LresultFromObject(__uuidof(IAccessible), 0, standard); });
+    after = Holds();
+    GiveBackUnread(unread);
+    std::printf("%d questions, every other one unread:\n", kFloodQuestions / 5);
+    PrintGrowth("LresultFromObject alone, one standard object", before, after);
+    standard->Release();
 }
 
 // EVENT_OBJECT_VALUECHANGE of one window, counted.
