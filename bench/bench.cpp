@@ -247,8 +247,16 @@ public:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         static unsigned counter = 0;
+        // Unique on the machine, not only in this prefix: the Linux process
+        // is found by this name, and another prefix's bench may have our
+        // process id (each Wine server counts its own).
+        static const unsigned long long run = [] {
+            LARGE_INTEGER t;
+            QueryPerformanceCounter(&t);
+            return static_cast<unsigned long long>(t.QuadPart);
+        }();
         folder_ = std::wstring(temp) + L"komorebi-bench-" + std::to_wstring(GetCurrentProcessId()) +
-                  L"-" + std::to_wstring(counter++);
+                  L"-" + std::to_wstring(run) + L"-" + std::to_wstring(counter++);
         CreateDirectoryW(folder_.c_str(), nullptr);
         exe_ = folder_ + L"\\" + name + L".exe";
         if (!CopyFileW(exe.c_str(), exe_.c_str(), FALSE)) {
