@@ -48,10 +48,15 @@ TickWindows Create(const wchar_t* className, bool withPanels) {
     return w;
 }
 
-void Tick(const TickWindows& w, int type) {
+MEMORYSTATUSEX Query() {
     MEMORYSTATUSEX m{};
     m.dwLength = sizeof m;
     GlobalMemoryStatusEx(&m);
+    return m;
+}
+
+void Tick(const TickWindows& w, int type) {
+    const MEMORYSTATUSEX m = Query();
     const unsigned long long phys = m.ullTotalPhys - m.ullAvailPhys;
     const unsigned long long virt = m.ullTotalVirtual - m.ullAvailVirtual;
     wchar_t a[32], b[32];

@@ -1,6 +1,7 @@
 // The baselines the meter is measured against: plain Win32 with no class
 // library, a window of the meter's size and, for baretick, the bare work of
-// one refresh. bench.exe runs the same tick in-process for the microbenchmark.
+// one refresh; floor has baretick's windows and timer but only queries. bench.exe runs the same
+// tick in-process for the microbenchmark.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,9 @@ struct TickWindows {
 // Registers the class (once) and creates the hidden frame window;
 // withPanels adds two plain child windows where the meter has its panels.
 TickWindows Create(const wchar_t* className, bool withPanels);
+
+// The memory query of a tick, and nothing else (floor's tick).
+MEMORYSTATUSEX Query();
 
 // One bare refresh: one GlobalMemoryStatusEx, two formats, three
 // SetWindowTextW. type 0 formats whole bytes, 1 megabytes with two decimals.

@@ -7,16 +7,23 @@
 // In-process: N refreshes through the real meter window (its timer handler,
 // with the paints they cause) against N bare ticks on a window of the same
 // shape, timed with QueryPerformanceCounter and the thread's CPU time.
-// Out-of-process, per round: the meter (interval 1 s), empty, baretick and
-// an idle meter (interval 3600 s, so no tick falls in the window) are started
-// in turn from folders of their own, the order swapped every round; then all
-// four run for --ticks seconds side by side, and their CPU time and memory
-// are read at both ends. Start-up alone: --starts times, the meter, baretick
-// and empty are each started, timed to their first figures and closed, one
-// program at a time, the order turned every time; each start is compared
-// with the baseline's start next to it. Process CPU time is taken from the system's process
-// list, which Wine fills from the kernel's accounting (10 ms steps); Wine's
-// GetProcessTimes on another process answers with the caller's own times.
+// Out-of-process, per round: the meter (interval 1 s), empty, baretick,
+// floor and an idle meter (interval 3600 s, so no tick falls in the window)
+// are started in turn from folders of their own, the order swapped every
+// round; then all five run for --ticks seconds side by side, and their CPU
+// time and memory are read at both ends. Start-up alone: --starts times, the
+// meter, baretick and empty are each started, timed to their first figures
+// and closed, one program at a time, the order turned every time; each start
+// is compared with the baseline's start next to it.
+//
+// Process CPU time comes from the kernel's exact clock where there is one:
+// under Wine each Windows process is one Linux process, whose threads'
+// /proc/<pid>/task/<tid>/schedstat give their nanoseconds on the CPU; the
+// process is found by its command line, which Wine sets to the Windows one,
+// and the files are read through the drive Z:, which Wine maps to /. Beside
+// it, the system's process list, which Wine fills from the kernel's
+// accounting in 10 ms steps (Wine's GetProcessTimes on another process
+// answers with the caller's own times).
 #include <windows.h>
 #include <psapi.h>
 #include <winternl.h>
@@ -75,7 +82,78 @@ unsigned long long Ticks100ns(const FILETIME& f) {
     return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
 }
 
+// ---- the kernel's clock, read through Wine's Z: (the Linux root)
+
+// A small file's whole text; empty where it cannot be read (no Wine).
+std::string ReadWhole(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    char buf[4096];
+    DWORD got = 0;
+    // The files of /proc say they are empty: read until nothing comes.
+    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+    CloseHandle(f);
+    return text;
+}
+
+// The names in a folder that are numbers: the processes of /proc, the
+// threads of a process's task folder.
+std::vector<std::wstring> NumberedEntries(const std::wstring& dir) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW d;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (d.cFileName[0] >= L'0' && d.cFileName[0] <= L'9') names.push_back(d.cFileName);
+    } while (FindNextFileW(h, &d));
+    FindClose(h);
+    return names;
+}
+
+// The first field of a schedstat file: nanoseconds on the CPU; -1 if none.
+long long SchedstatNs(const std::wstring& path) {
+    const std::string text = ReadWhole(path);
+    if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+// The Linux process whose command line holds needle (compared without
+// case), or an empty text where none does.
+std::wstring UnixProcess(std::string needle) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return t;
+    };
+    needle = lower(needle);
+    for (const std::wstring& pid : NumberedEntries(L"Z:\\proc")) {
+        if (lower(ReadWhole(L"Z:\\proc\\" + pid + L"\\cmdline")).find(needle) !=
+            std::string::npos) {
+            return pid;
+        }
+    }
+    return {};
+}
+
+// Milliseconds on the CPU of every thread of that process, or -1.
+double ProcessSchedstatMs(const std::wstring& pid) {
+    if (pid.empty()) return -1;
+    const std::wstring task = L"Z:\\proc\\" + pid + L"\\task";
+    long long ns = 0;
+    bool any = false;
+    for (const std::wstring& tid : NumberedEntries(task)) {
+        const long long t = SchedstatNs(task + L"\\" + tid + L"\\schedstat");
+        if (t >= 0) ns += t, any = true;
+    }
+    return any ? ns / 1e6 : -1;
+}
+
+// This thread's CPU time: the kernel's exact clock where it can be read,
+// otherwise the system's thread times (under Wine, in 10 ms steps).
 double ThreadCpuMs() {
+    static const bool exact = SchedstatNs(L"Z:\\proc\\thread-self\\schedstat") >= 0;
+    if (exact) return SchedstatNs(L"Z:\\proc\\thread-self\\schedstat") / 1e6;
     FILETIME c, e, k, u;
     GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u);
     return (Ticks100ns(k) + Ticks100ns(u)) / 1e4;
@@ -169,8 +247,16 @@ public:
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         static unsigned counter = 0;
+        // Unique on the machine, not only in this prefix: the Linux process
+        // is found by this name, and another prefix's bench may have our
+        // process id (each Wine server counts its own).
+        static const unsigned long long run = [] {
+            LARGE_INTEGER t;
+            QueryPerformanceCounter(&t);
+            return static_cast<unsigned long long>(t.QuadPart);
+        }();
         folder_ = std::wstring(temp) + L"komorebi-bench-" + std::to_wstring(GetCurrentProcessId()) +
-                  L"-" + std::to_wstring(counter++);
+                  L"-" + std::to_wstring(run) + L"-" + std::to_wstring(counter++);
         CreateDirectoryW(folder_.c_str(), nullptr);
         exe_ = folder_ + L"\\" + name + L".exe";
         if (!CopyFileW(exe.c_str(), exe_.c_str(), FALSE)) {
@@ -241,6 +327,16 @@ public:
     HANDLE Process() const { return process_; }
     DWORD Pid() const { return pid_; }
 
+    // Its Linux process under Wine, found by the folder in its command line
+    // (the folder's name is ASCII and ours alone); empty elsewhere.
+    const std::wstring& UnixPid() {
+        if (unixPid_.empty() && process_) {
+            const std::wstring leaf = folder_.substr(folder_.find_last_of(L'\\') + 1);
+            unixPid_ = UnixProcess(std::string(leaf.begin(), leaf.end()) + "\\");
+        }
+        return unixPid_;
+    }
+
     // Closes the window as a user would; the process must end with 0.
     void Stop() {
         if (!process_) return;
@@ -256,10 +352,11 @@ public:
         }
         CloseHandle(process_);
         process_ = nullptr;
+        unixPid_.clear();
     }
 
 private:
-    std::wstring name_, exe_, folder_;
+    std::wstring name_, exe_, folder_, unixPid_;
     const wchar_t* windowClass_;
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
@@ -356,6 +453,7 @@ int main(int argc, char** argv) {
     const std::wstring meterExe = EnvOr(L"KOMOREBI_EXE", BENCH_KOMOREBI_EXE);
     const std::wstring emptyExe = EnvOr(L"BENCH_EMPTY_EXE", BENCH_EMPTY_EXE);
     const std::wstring baretickExe = EnvOr(L"BENCH_BARETICK_EXE", BENCH_BARETICK_EXE);
+    const std::wstring floorExe = EnvOr(L"BENCH_FLOOR_EXE", BENCH_FLOOR_EXE);
 
     printf(
         "komorebi bench: %d rounds x %d ticks out of process; %d starts one at a time; %d "
@@ -454,12 +552,14 @@ int main(int argc, char** argv) {
     std::vector<double> startMeter, startEmpty, startBare;
     std::vector<double> wsMeter0, wsEmpty0, pvMeter0, pvEmpty0, wsBare0, pvBare0;
     std::vector<double> wsMeter1, wsEmpty1, pvMeter1, pvEmpty1, wsBare1, pvBare1;
-    std::vector<double> cpuMeter, cpuBare, cpuIdle, cpuEmpty;
-    std::vector<double> rStart, rWs0, rPv0, rWs1, rPv1, rCpu, rIdle;
+    std::vector<double> cpuMeter, cpuBare, cpuIdle, cpuEmpty;       // 10 ms steps
+    std::vector<double> exMeter, exBare, exFloor, exIdle, exEmpty;  // schedstat
+    std::vector<double> rStart, rWs0, rPv0, rWs1, rPv1, rCpu, rIdle, rEx, rAbove;
     for (int r = 0; r < rounds; ++r) {
         Child meter(L"Komorebi", meterExe, L"TfrmMain", meterIni);
         Child empty(L"empty", emptyExe, L"BenchEmpty", "");
         Child bt(L"baretick", baretickExe, L"BenchBareTick", "");
+        Child floor(L"floor", floorExe, L"BenchFloor", "");
         Child idle(L"Komorebi", meterExe, L"TfrmMain", idleIni);
         struct Step {
             Child* child;
@@ -467,11 +567,12 @@ int main(int argc, char** argv) {
             double* start;
             Memory* memory;
         };
-        double sM = 0, sE = 0, sB = 0, sI = 0;
-        Memory mM, mE, mB, mI;
+        double sM = 0, sE = 0, sB = 0, sF = 0, sI = 0;
+        Memory mM, mE, mB, mF, mI;
         std::vector<Step> steps = {{&meter, true, &sM, &mM},
                                    {&empty, false, &sE, &mE},
                                    {&bt, true, &sB, &mB},
+                                   {&floor, false, &sF, &mF},
                                    {&idle, true, &sI, &mI}};
         if (r % 2) std::reverse(steps.begin(), steps.end());
         for (Step& s : steps) {
@@ -479,13 +580,26 @@ int main(int argc, char** argv) {
             Sleep(1000);  // settled: what stays after start-up
             *s.memory = MemoryOf(s.child->Process());
         }
+        Child* const all[] = {&meter, &bt, &floor, &idle, &empty};
+        for (Child* c : all) c->UnixPid();  // found before the clock starts
+        auto exact = [&] {
+            std::map<Child*, double> ms;
+            for (Child* c : all) ms[c] = ProcessSchedstatMs(c->UnixPid());
+            return ms;
+        };
+        std::map<Child*, double> ex0 = exact();
         std::map<DWORD, double> cpu0 = ProcessCpuMs();
         const double t0 = NowMs();
         Sleep(static_cast<DWORD>(ticks) * 1000 + 200);
+        std::map<Child*, double> ex1 = exact();
         std::map<DWORD, double> cpu1 = ProcessCpuMs();
         const double seconds = (NowMs() - t0) / 1000;
         auto perTick = [&](const Child& c) {
             return (cpu1[c.Pid()] - cpu0[c.Pid()]) / seconds;  // ms per 1-s tick
+        };
+        // -1 where the kernel's clock could not be read.
+        auto exactTotal = [&](Child& c) {
+            return ex0[&c] >= 0 && ex1[&c] >= 0 ? ex1[&c] - ex0[&c] : -1.0;
         };
         const Memory eM = MemoryOf(meter.Process()), eE = MemoryOf(empty.Process()),
                      eB = MemoryOf(bt.Process());
@@ -516,11 +630,24 @@ int main(int argc, char** argv) {
         if (eE.privateKB > 0) rPv1.push_back(eM.privateKB / eE.privateKB);
         if (cpuBare.back() > 0) rCpu.push_back(cpuMeter.back() / cpuBare.back());
         if (cpuEmpty.back() > 0) rIdle.push_back(cpuIdle.back() / cpuEmpty.back());
+        const double xM = exactTotal(meter), xB = exactTotal(bt), xF = exactTotal(floor),
+                     xI = exactTotal(idle), xE = exactTotal(empty);
+        if (xM >= 0 && xB >= 0 && xF >= 0 && xI >= 0 && xE >= 0) {
+            exMeter.push_back(xM / seconds);
+            exBare.push_back(xB / seconds);
+            exFloor.push_back(xF / seconds);
+            exIdle.push_back(xI / seconds);
+            exEmpty.push_back(xE / seconds);
+            if (xB > 0) rEx.push_back(xM / xB);
+            if (xB > xF) rAbove.push_back((xM - xF) / (xB - xF));
+        }
 
         printf(
             "round %d: start %.0f/%.0f/%.0f ms (meter/empty/baretick), ws %.0f/%.0f KB, "
-            "cpu over %.1f s: meter %.0f, baretick %.0f, idle meter %.0f, empty %.0f ms\n",
-            r + 1, sM, sE, sB, mM.workingSetKB, mE.workingSetKB, seconds,
+            "cpu over %.1f s, schedstat: meter %.1f, baretick %.1f, floor %.1f, idle meter %.1f, "
+            "empty %.1f ms; 10 ms steps: meter %.0f, baretick %.0f, idle meter %.0f, empty %.0f "
+            "ms\n",
+            r + 1, sM, sE, sB, mM.workingSetKB, mE.workingSetKB, seconds, xM, xB, xF, xI, xE,
             cpu1[meter.Pid()] - cpu0[meter.Pid()], cpu1[bt.Pid()] - cpu0[bt.Pid()],
             cpu1[idle.Pid()] - cpu0[idle.Pid()], cpu1[empty.Pid()] - cpu0[empty.Pid()]);
         fflush(stdout);
@@ -541,6 +668,21 @@ int main(int argc, char** argv) {
         snprintf(name, sizeof name, "in-process wall time per refresh (%s)", kinds[c]);
         Row(name, Median(res.meterWall), Median(res.bareWall), "us", "baretick", "");
         printf("%-44s %51s %.2f\n", "  median of per-round wall ratios", "", Median(res.wallRatio));
+    }
+    if (exMeter.empty()) {
+        printf("%-44s %51s n/a (no /proc/<pid>/task/*/schedstat)\n",
+               "process CPU per 1-s tick, kernel's clock", "");
+    } else {
+        Row("process CPU per 1-s tick (schedstat)", Median(exMeter), Median(exBare), "ms",
+            "baretick", "<= 1.3");
+        printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", ratioOrNa(rEx));
+        Row("  floor: timer and memory query, no drawing", Median(exFloor), Median(exBare), "ms",
+            "baretick", "");
+        Row("  (meter - floor) / (baretick - floor)", Median(exMeter) - Median(exFloor),
+            Median(exBare) - Median(exFloor), "ms", "baretick", "<= 0.3");
+        printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", ratioOrNa(rAbove));
+        Row("  idle meter, no tick due (schedstat)", Median(exIdle), Median(exEmpty), "ms", "empty",
+            "zero work");
     }
     Row("process CPU per 1-s tick (10 ms steps)", Median(cpuMeter), Median(cpuBare), "ms",
         "baretick", "<= 1.3");
