@@ -17,6 +17,35 @@ thread_local TWindow* handover = nullptr;
 // them (a child, an owned one) is destroyed by us too.
 thread_local int ourDestroys = 0;
 
+// The live windows of our classes on this thread and their objects: the one
+// lookup from a window handle to its object. It is ours alone; a window's
+// user data, which any program may write, names nothing. Filled at the
+// WM_NCCREATE of our own creation and emptied at WM_NCDESTROY or when the
+// object lets its window go, with no allocation on the message path.
+struct TEntry {
+    HWND window;
+    TWindow* object;
+};
+constexpr int kMaxWindows = 64;
+thread_local TEntry windows[kMaxWindows];
+thread_local int windowCount = 0;
+
+TWindow* ObjectOf(HWND hwnd) noexcept {
+    for (int i = 0; i < windowCount; ++i) {
+        if (windows[i].window == hwnd) return windows[i].object;
+    }
+    return nullptr;
+}
+
+void Forget(HWND hwnd) noexcept {
+    for (int i = 0; i < windowCount; ++i) {
+        if (windows[i].window == hwnd) {
+            windows[i] = windows[--windowCount];
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
@@ -56,6 +85,9 @@ void TWindow::RegisterWindowClass(const wchar_t* name, TColor background, int ic
 void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text,
                            DWORD style, int x, int y, int width, int height, HWND parent,
                            HMENU menu) {
+    // A place for the new window, before it exists (a nested creation
+    // takes its own).
+    if (windowCount >= kMaxWindows) throw EOutOfResources("ウィンドウを作成できません");
     TWindow* const outer = handover;
     handover = this;
     HWND hwnd = CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height,
@@ -71,6 +103,9 @@ void TWindow::CreateHandle(DWORD exStyle, const wchar_t* className, const std::w
 }
 
 void TWindow::DestroyHandle() noexcept {
+    // Forgotten first, so no message of the destruction reaches an object
+    // on its way out.
+    Forget(window_.get());
     ++ourDestroys;
     window_.reset();
     --ourDestroys;
@@ -88,16 +123,16 @@ LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
                                         LPARAM lParam) noexcept {
     if (!MayReceive(TReceiver::OurClass, hwnd, msg, wParam, lParam)) return 0;
-    TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    TWindow* self = ObjectOf(hwnd);
     switch (msg) {
         case WM_NCCREATE:
             // Only our own CreateWindowExW names the window's object, once;
             // any other WM_NCCREATE is ignored whole, whatever it carries.
-            if (self || !handover) return 0;
+            if (self || !handover || windowCount >= kMaxWindows) return 0;
             self = std::exchange(handover, nullptr);
             self->life_ = TLife::Creating;
             self->window_.reset(hwnd);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            windows[windowCount++] = {hwnd, self};
             break;
         case WM_CREATE:
             if (!self || self->life_ != TLife::Creating) return 0;
@@ -115,7 +150,7 @@ LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
     if (msg == WM_NCDESTROY) AccessibleWindowGone(hwnd);
     if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        Forget(hwnd);
         self->window_.release();  // destroyed by the system, not by us
         self->life_ = TLife::None;
         return DefWindowProcW(hwnd, msg, wParam, lParam);

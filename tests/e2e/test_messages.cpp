@@ -156,9 +156,8 @@ protected:
 // The system sends WM_NCCREATE and WM_CREATE once, while it makes the window;
 // another program's later ones are ignored, whatever they carry: the creation
 // parameters that name a window's object, a text and a class that are no
-// strings, or a real object of the program's (any program can read the
-// address a panel keeps in GWLP_USERDATA), which must not take the meter
-// over.
+// strings, or readable memory of the program's where an object could be,
+// which must not take the meter over.
 TEST_F(ForeignMessages, CreationMessagesAfterCreationAreIgnored) {
     CREATESTRUCTW bogus{};
     bogus.lpCreateParams = reinterpret_cast<void*>(1);
@@ -173,8 +172,9 @@ TEST_F(ForeignMessages, CreationMessagesAfterCreationAreIgnored) {
     }
 
     CREATESTRUCTW panels{};
-    panels.lpCreateParams = reinterpret_cast<void*>(GetWindowLongPtrW(phys, GWLP_USERDATA));
-    ASSERT_NE(panels.lpCreateParams, nullptr) << "the panel keeps no object's address";
+    const unsigned char object[64] = {};
+    panels.lpCreateParams = reinterpret_cast<void*>(p.Place(object, sizeof object));
+    ASSERT_NE(panels.lpCreateParams, nullptr);
     panels.lpszName = L"乗っ取り";
     panels.lpszClass = kMeterClass;
     RECT r = WindowRectOf(meter);
@@ -185,8 +185,8 @@ TEST_F(ForeignMessages, CreationMessagesAfterCreationAreIgnored) {
     for (HWND target : {meter, virt, setup}) {
         for (UINT msg : {WM_NCCREATE, WM_CREATE}) {
             ASSERT_TRUE(p.SendForeign(target, msg, 0, reinterpret_cast<LPARAM>(&panels),
-                                      msg == WM_NCCREATE ? "WM_NCCREATE(pnlPhys's object)"
-                                                         : "WM_CREATE(pnlPhys's object)"));
+                                      msg == WM_NCCREATE ? "WM_NCCREATE(readable memory)"
+                                                         : "WM_CREATE(readable memory)"));
         }
     }
     EXPECT_EQ(TextOf(meter).find(L"乗っ取り"), std::wstring::npos);

@@ -237,6 +237,24 @@ TEST_F(Origin, AForeignNcDestroyLeavesThePanelWorking) {
     ExpectItSavesAndEnds();
 }
 
+// A window's object is the program's own to know: another program may fill
+// any window's user data (extra window memory is writable from outside), and
+// the meter goes on refreshing, unharmed, whatever it wrote there.
+TEST_F(Origin, UserDataFilledByAnotherProgramIsNotTakenForTheObject) {
+    for (LONG_PTR junk : {LONG_PTR{0x1000}, LONG_PTR{0}}) {
+        for (HWND w : {phys, meter}) {
+            SetLastError(0);
+            SetWindowLongPtrW(w, GWLP_USERDATA, junk);
+            ASSERT_EQ(GetLastError(), 0u) << "the system refused to write the user data";
+            ASSERT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), junk);
+        }
+        ASSERT_TRUE(p.NoFaultSoFar()) << "with user data " << junk;
+        EXPECT_TRUE(Refreshes()) << "with user data " << junk;
+        ASSERT_TRUE(p.NoFaultSoFar()) << "with user data " << junk;
+    }
+    ExpectItSavesAndEnds();
+}
+
 // The system sends WM_DPICHANGED; one posted is another program's and never
 // moves the meter, wherever its rectangle points.
 TEST_F(Origin, APostedDpiChangeIsNotFollowed) {

@@ -64,13 +64,7 @@ inline bool DeleteGdiObject(H object) noexcept {
 inline bool DestroyImageList(HIMAGELIST list) noexcept { return ImageList_Destroy(list) != FALSE; }
 inline bool CloseKernelHandle(HANDLE handle) noexcept { return CloseHandle(handle) != FALSE; }
 inline bool CloseFind(HANDLE search) noexcept { return FindClose(search) != FALSE; }
-// A window of one of our classes names its object in GWLP_USERDATA (the
-// system's classes leave that slot to us and we leave it empty): forgotten
-// first, so no message of the destruction reaches an object on its way out.
-inline bool ForgetAndDestroyWindow(HWND window) noexcept {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return DestroyWindow(window) != FALSE;
-}
+inline bool DestroyWindowHandle(HWND window) noexcept { return DestroyWindow(window) != FALSE; }
 
 }  // namespace handles
 
@@ -78,7 +72,7 @@ using UniqueFont = UniqueHandle<handles::NullIsNone<HFONT, handles::DeleteGdiObj
 using UniqueBitmap = UniqueHandle<handles::NullIsNone<HBITMAP, handles::DeleteGdiObject<HBITMAP>>>;
 using UniqueBrush = UniqueHandle<handles::NullIsNone<HBRUSH, handles::DeleteGdiObject<HBRUSH>>>;
 using UniqueImageList = UniqueHandle<handles::NullIsNone<HIMAGELIST, handles::DestroyImageList>>;
-using UniqueWindow = UniqueHandle<handles::NullIsNone<HWND, handles::ForgetAndDestroyWindow>>;
+using UniqueWindow = UniqueHandle<handles::NullIsNone<HWND, handles::DestroyWindowHandle>>;
 // CreateFileW and FindFirstFileW answer INVALID_HANDLE_VALUE, OpenProcess
 // answers null.
 using UniqueFile = UniqueHandle<handles::InvalidValueIsNone<HANDLE, handles::CloseKernelHandle>>;
