@@ -6,6 +6,8 @@ namespace {
 
 // Our own sends under way on this thread (SendOurs).
 thread_local int ourSends = 0;
+// Our own destroys under way on this thread (TOurDestroy).
+thread_local int ourDestroys = 0;
 
 enum : unsigned char { kRead = 1, kWrite = 2, kReadWrite = 3 };
 
@@ -330,6 +332,11 @@ bool Readable(const void* at, SIZE_T size) noexcept {
 
 bool FromStranger() noexcept { return ourSends == 0 && InSendMessageEx(nullptr) != ISMEX_NOSEND; }
 
+TOurDestroy::TOurDestroy() noexcept { ++ourDestroys; }
+TOurDestroy::~TOurDestroy() { --ourDestroys; }
+
+bool OurDestroyUnderWay() noexcept { return ourDestroys != 0; }
+
 LRESULT SendOurs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
     ++ourSends;
     const LRESULT result = SendMessageW(hwnd, msg, wParam, lParam);
@@ -350,8 +357,8 @@ bool MayReceive(TReceiver receiver, HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
                 return receiver == TReceiver::OurClass && lParam != 0;
             }
             // Our classes know when we destroy them; a system control is
-            // destroyed only on its own thread.
-            return receiver == TReceiver::OurClass || !FromStranger();
+            // destroyed only on its own thread, or by a destroy of ours.
+            return receiver == TReceiver::OurClass || !FromStranger() || OurDestroyUnderWay();
         case TKind::Changes: return IsWindowEnabled(hwnd) || !FromStranger();
         case TKind::Unknown: return !FromStranger();
         case TKind::Pointers:

@@ -15,7 +15,8 @@
 //  - a disabled control is changed by no stranger's message.
 // A window's life (WM_NCCREATE ... WM_NCDESTROY) is ours alone: our classes
 // take it only during our own create or destroy (Window.cpp), the system
-// controls only from their own thread and never a creation after it.
+// controls only from their own thread or during a destroy of ours, and
+// never a creation after it.
 // Every check is a switch and a thread comparison; memory is looked at only
 // for a stranger's pointer.
 #pragma once
@@ -40,6 +41,21 @@ bool MayDispatch(const MSG& msg, HWND ours) noexcept;
 // The message now being handled was sent from another thread or process,
 // and not by our own code (SendOurs) meanwhile.
 bool FromStranger() noexcept;
+
+// A destroy of ours, for its scope: the windows it takes along, ours and
+// the system controls', take their destruction also while a stranger's
+// message is being handled (InSendMessageEx tells the outer send for the
+// whole thread).
+class TOurDestroy {
+public:
+    TOurDestroy() noexcept;
+    ~TOurDestroy();
+    TOurDestroy(const TOurDestroy&) = delete;
+    TOurDestroy& operator=(const TOurDestroy&) = delete;
+};
+
+// A destroy of ours is under way on this thread.
+bool OurDestroyUnderWay() noexcept;
 
 // The bytes lie wholly in committed, readable memory of ours.
 bool Readable(const void* at, SIZE_T size) noexcept;

@@ -13,9 +13,6 @@ namespace {
 // The object whose window this thread's CreateWindowExW is making now; taken
 // by that window's WM_NCCREATE.
 thread_local TWindow* handover = nullptr;
-// Destroys of ours under way on this thread: a window of ours destroyed with
-// them (a child, an owned one) is destroyed by us too.
-thread_local int ourDestroys = 0;
 
 // The live windows of our classes on this thread and their objects: the one
 // lookup from a window handle to its object. It is ours alone; a window's
@@ -106,9 +103,12 @@ void TWindow::DestroyHandle() noexcept {
     // Forgotten first, so no message of the destruction reaches an object
     // on its way out.
     Forget(window_.get());
-    ++ourDestroys;
-    window_.reset();
-    --ourDestroys;
+    // A window of ours destroyed with it (a child, an owned one) is
+    // destroyed by us too.
+    {
+        TOurDestroy ours;
+        window_.reset();
+    }
     life_ = TLife::None;
 }
 
@@ -141,7 +141,7 @@ LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
         case WM_NCDESTROY:
             // Ours, or the system's undoing of a creation of ours that
             // failed; another program's leaves the window as it was.
-            if (!ourDestroys && !(self && self->life_ == TLife::Creating)) return 0;
+            if (!OurDestroyUnderWay() && !(self && self->life_ == TLife::Creating)) return 0;
             break;
         default: break;
     }
