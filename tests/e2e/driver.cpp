@@ -644,6 +644,15 @@ std::vector<HWND> Program::TopWindows() const {
     return mine;
 }
 
+std::vector<HWND> Program::EveryWindow() const {
+    std::vector<HWND> all;
+    for (HWND top : TopWindows()) {
+        all.push_back(top);
+        for (HWND w : Descendants(top)) all.push_back(w);
+    }
+    return all;
+}
+
 HWND Program::FindTop(const wchar_t* cls, bool visibleOnly) const {
     for (HWND w : TopWindows())
         if (ClassOf(w) == cls && (!visibleOnly || IsWindowVisible(w))) return w;

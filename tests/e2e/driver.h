@@ -163,6 +163,9 @@ public:
 
     // This process's top-level windows, hidden ones included.
     std::vector<HWND> TopWindows() const;
+    // Every window of the program: its top-level windows (the application
+    // window, both forms, the tooltips) and all their descendants.
+    std::vector<HWND> EveryWindow() const;
     HWND FindTop(const wchar_t* cls, bool visibleOnly = false) const;
     HWND WaitTop(const wchar_t* cls, DWORD timeoutMs = 10000, bool visibleOnly = false) const;
 

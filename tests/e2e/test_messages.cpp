@@ -124,17 +124,6 @@ protected:
         ASSERT_TRUE(phys && virt);
     }
 
-    // Every window of the program: its top-level windows (the application
-    // window, both forms, the tooltips) and all their descendants.
-    std::vector<HWND> EveryWindow() const {
-        std::vector<HWND> all;
-        for (HWND top : p.TopWindows()) {
-            all.push_back(top);
-            for (HWND w : Descendants(top)) all.push_back(w);
-        }
-        return all;
-    }
-
     // The program lives on as it was: the meter at the position it was
     // moved to, refreshing, and at its close saving that position and ending
     // with 0.
@@ -163,7 +152,7 @@ TEST_F(ForeignMessages, CreationMessagesAfterCreationAreIgnored) {
     bogus.lpCreateParams = reinterpret_cast<void*>(1);
     bogus.lpszName = reinterpret_cast<LPCWSTR>(1);
     bogus.lpszClass = reinterpret_cast<LPCWSTR>(1);
-    for (HWND target : EveryWindow()) {
+    for (HWND target : p.EveryWindow()) {
         for (UINT msg : {WM_NCCREATE, WM_CREATE}) {
             ASSERT_TRUE(
                 p.SendForeign(target, msg, 0, reinterpret_cast<LPARAM>(&bogus),
@@ -233,13 +222,13 @@ TEST_F(ForeignMessages, ADpiChangeOnlyForAScreensDpiAndWhole) {
     const RECT before = WindowRectOf(meter);
     for (UINT dpi : {1u, 24u, 48u, 95u, 481u, 65535u}) {
         const std::string name = "WM_DPICHANGED(" + std::to_string(dpi) + ", 0)";
-        for (HWND target : EveryWindow())
+        for (HWND target : p.EveryWindow())
             ASSERT_TRUE(
                 p.SendForeign(target, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0, name.c_str()));
     }
     ExpectMeterAt(meter, kMeterAt96);
 
-    for (HWND target : EveryWindow())
+    for (HWND target : p.EveryWindow())
         ASSERT_TRUE(
             p.SendForeign(target, WM_DPICHANGED, MAKEWPARAM(144, 144), 1, "WM_DPICHANGED(144, 1)"));
     ExpectMeterAt(meter, kMeterAt144);

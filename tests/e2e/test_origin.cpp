@@ -58,15 +58,6 @@ protected:
         ASSERT_TRUE(phys && virt);
     }
 
-    std::vector<HWND> EveryWindow() const {
-        std::vector<HWND> all;
-        for (HWND top : p.TopWindows()) {
-            all.push_back(top);
-            for (HWND w : Descendants(top)) all.push_back(w);
-        }
-        return all;
-    }
-
     // Every panel shows a figure again after it was overwritten: only a tick
     // writes one.
     ::testing::AssertionResult Refreshes() {
@@ -134,7 +125,7 @@ const Range kRanges[] = {
 };
 
 TEST_F(Origin, EveryControlMessageWithABadPointerIsIgnored) {
-    const std::vector<HWND> targets = EveryWindow();
+    const std::vector<HWND> targets = p.EveryWindow();
     bool tooltips = false;
     for (HWND w : targets) tooltips = tooltips || ClassOf(w) == TOOLTIPS_CLASSW;
     ASSERT_TRUE(tooltips) << "no hint window was made";
