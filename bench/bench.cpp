@@ -720,7 +720,7 @@ int main(int argc, char** argv) {
                      b = FileSize(bt) / 1024.0;
         char name[80];
         snprintf(name, sizeof name, "executable size, %s", what);
-        Row(name, m, e, "KB", "empty", "meter <= 300 KB");
+        Row(name, m, e, "KB", "empty", "meter <= 200 KB");
         printf("%-44s %51s baretick %.1f KB\n", "", "", b);
         (void)dir;
     };
