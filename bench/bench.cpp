@@ -2,7 +2,7 @@
 // Windows) in one run, printed as a table of median ratios.
 //
 //   bench [--rounds N] [--ticks N] [--starts N] [--micro N] [--micro-rounds N]
-//         [--i686 DIR]
+//         [--i686 DIR] [--against EXE]
 //
 // In-process: N refreshes through the real meter window (its timer handler,
 // with the paints they cause) against N bare ticks on a window of the same
@@ -24,6 +24,9 @@
 // it, the system's process list, which Wine fills from the kernel's
 // accounting in 10 ms steps (Wine's GetProcessTimes on another process
 // answers with the caller's own times).
+// --against: another build of the meter (an earlier commit's) runs side by
+// side with the rest in every round, so that a change's cost per tick is read
+// in the same run as the meter's, under the same load.
 #include <windows.h>
 #include <psapi.h>
 #include <winternl.h>
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,7 +430,7 @@ void Row(const char* metric, double meter, double base, const char* unit, const 
 
 int main(int argc, char** argv) {
     int rounds = 3, ticks = 60, starts = 20, micro = 2000, microRounds = 5;
-    std::wstring i686;
+    std::wstring i686, againstExe;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? argv[++i] : "0"; };
@@ -443,10 +447,13 @@ int main(int argc, char** argv) {
         else if (a == "--i686") {
             const std::string d = next();
             i686 = Backslashed(std::wstring(d.begin(), d.end()));
+        } else if (a == "--against") {
+            const std::string e = next();
+            againstExe = Backslashed(std::wstring(e.begin(), e.end()));
         } else {
             fprintf(stderr,
                     "usage: bench [--rounds N] [--ticks N] [--starts N] [--micro N] "
-                    "[--micro-rounds N] [--i686 DIR]\n");
+                    "[--micro-rounds N] [--i686 DIR] [--against EXE]\n");
             return 2;
         }
     }
@@ -555,32 +562,38 @@ int main(int argc, char** argv) {
     std::vector<double> cpuMeter, cpuBare, cpuIdle, cpuEmpty;       // 10 ms steps
     std::vector<double> exMeter, exBare, exFloor, exIdle, exEmpty;  // schedstat
     std::vector<double> rStart, rWs0, rPv0, rWs1, rPv1, rCpu, rIdle, rEx, rAbove;
+    std::vector<double> exAgainst, rAgainst, rAgainstAbove;  // --against
     for (int r = 0; r < rounds; ++r) {
         Child meter(L"Komorebi", meterExe, L"TfrmMain", meterIni);
         Child empty(L"empty", emptyExe, L"BenchEmpty", "");
         Child bt(L"baretick", baretickExe, L"BenchBareTick", "");
         Child floor(L"floor", floorExe, L"BenchFloor", "");
         Child idle(L"Komorebi", meterExe, L"TfrmMain", idleIni);
+        std::unique_ptr<Child> against;
+        if (!againstExe.empty())
+            against = std::make_unique<Child>(L"Komorebi", againstExe, L"TfrmMain", meterIni);
         struct Step {
             Child* child;
             bool figures;
             double* start;
             Memory* memory;
         };
-        double sM = 0, sE = 0, sB = 0, sF = 0, sI = 0;
-        Memory mM, mE, mB, mF, mI;
+        double sM = 0, sE = 0, sB = 0, sF = 0, sI = 0, sA = 0;
+        Memory mM, mE, mB, mF, mI, mA;
         std::vector<Step> steps = {{&meter, true, &sM, &mM},
                                    {&empty, false, &sE, &mE},
                                    {&bt, true, &sB, &mB},
                                    {&floor, false, &sF, &mF},
                                    {&idle, true, &sI, &mI}};
+        if (against) steps.insert(steps.begin() + 1, {against.get(), true, &sA, &mA});
         if (r % 2) std::reverse(steps.begin(), steps.end());
         for (Step& s : steps) {
             *s.start = s.child->StartAndWait(s.figures);
             Sleep(1000);  // settled: what stays after start-up
             *s.memory = MemoryOf(s.child->Process());
         }
-        Child* const all[] = {&meter, &bt, &floor, &idle, &empty};
+        std::vector<Child*> all = {&meter, &bt, &floor, &idle, &empty};
+        if (against) all.push_back(against.get());
         for (Child* c : all) c->UnixPid();  // found before the clock starts
         auto exact = [&] {
             std::map<Child*, double> ms;
@@ -640,6 +653,12 @@ int main(int argc, char** argv) {
             exEmpty.push_back(xE / seconds);
             if (xB > 0) rEx.push_back(xM / xB);
             if (xB > xF) rAbove.push_back((xM - xF) / (xB - xF));
+            const double xA = against ? exactTotal(*against) : -1.0;
+            if (xA > 0) {
+                exAgainst.push_back(xA / seconds);
+                rAgainst.push_back(xM / xA);
+                if (xB > xF) rAgainstAbove.push_back((xA - xF) / (xB - xF));
+            }
         }
 
         printf(
@@ -650,6 +669,9 @@ int main(int argc, char** argv) {
             r + 1, sM, sE, sB, mM.workingSetKB, mE.workingSetKB, seconds, xM, xB, xF, xI, xE,
             cpu1[meter.Pid()] - cpu0[meter.Pid()], cpu1[bt.Pid()] - cpu0[bt.Pid()],
             cpu1[idle.Pid()] - cpu0[idle.Pid()], cpu1[empty.Pid()] - cpu0[empty.Pid()]);
+        if (against)
+            printf("round %d: the --against meter, schedstat %.1f ms\n", r + 1,
+                   exactTotal(*against));
         fflush(stdout);
     }
 
@@ -683,6 +705,14 @@ int main(int argc, char** argv) {
         printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", ratioOrNa(rAbove));
         Row("  idle meter, no tick due (schedstat)", Median(exIdle), Median(exEmpty), "ms", "empty",
             "zero work");
+        if (!exAgainst.empty()) {
+            Row("  meter against the --against build", Median(exMeter), Median(exAgainst), "ms",
+                "against", "");
+            printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", Median(rAgainst));
+            Row("  the --against build, above the floor", Median(exAgainst) - Median(exFloor),
+                Median(exBare) - Median(exFloor), "ms", "baretick", "");
+            printf("%-44s %51s %.2f\n", "  median of per-round ratios", "", Median(rAgainstAbove));
+        }
     }
     Row("process CPU per 1-s tick (10 ms steps)", Median(cpuMeter), Median(cpuBare), "ms",
         "baretick", "<= 1.3");
