@@ -49,6 +49,10 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
                 return result;
             }
             break;
+        case WM_CLOSE:
+            // Its default handling destroys the window; a control of ours
+            // goes only with its form, whoever asks it to close.
+            return 0;
         case WM_NCDESTROY:
             AccessibleWindowGone(hwnd);
             RemoveWindowSubclass(hwnd, ControlProc, id);

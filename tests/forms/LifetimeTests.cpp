@@ -15,7 +15,9 @@
 #include "BothForms.h"
 #include "CountedAllocations.h"
 #include "Fakes.h"
+#include "OtherThread.h"
 #include "UMain.h"
+#include "USetup.h"
 #include "forms/ControlSubclass.h"
 #include "forms/Timer.h"
 #include "forms/Window.h"
@@ -33,10 +35,13 @@ void CountAfter(HWND hwnd, UINT) noexcept {
     if (!IsWindow(hwnd)) ++afterCallsOnGoneWindow;
 }
 
-// A parent, as a form is, that destroys the button whose click it is told of.
-LRESULT CALLBACK DestroyClickedButton(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// A parent, as a form is, that at the click it is told of destroys the
+// button, or itself and the button with it.
+bool parentGoesToo = false;
+
+LRESULT CALLBACK DestroyAtTheClick(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam) {
-        DestroyWindow(reinterpret_cast<HWND>(lParam));
+        DestroyWindow(parentGoesToo ? hwnd : reinterpret_cast<HWND>(lParam));
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -48,26 +53,25 @@ void RegisterParentClass() {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     if (GetClassInfoExW(ModuleInstance(), kParentClass, &wc)) return;
-    wc.lpfnWndProc = DestroyClickedButton;
+    wc.lpfnWndProc = DestroyAtTheClick;
     wc.hInstance = ModuleInstance();
     wc.lpszClassName = kParentClass;
     RegisterClassExW(&wc);
 }
 
-// A message to the button whose handling destroys it before it returns.
+// Who destroys the button while it handles BM_CLICK. The click's
+// notification reaches the parent inside WM_LBUTTONUP inside BM_CLICK: two
+// calls of the subclass are under way.
 struct NestedDestroy {
     const char* name;
-    void (*send)(HWND button);
+    bool parentGoesToo;
 };
 
 void PrintTo(const NestedDestroy& d, std::ostream* os) { *os << d.name; }
 
 const NestedDestroy kNestedDestroys[] = {
-    // The default handling of WM_CLOSE destroys the window.
-    {"ItsOwnDefaultHandling", [](HWND b) { SendMessageW(b, WM_CLOSE, 0, 0); }},
-    // The click's notification reaches the parent inside WM_LBUTTONUP inside
-    // BM_CLICK: two calls of the subclass are under way.
-    {"ItsParentAtTheClick", [](HWND b) { SendMessageW(b, BM_CLICK, 0, 0); }},
+    {"ItsParentAtTheClick", false},
+    {"ItsParentGoingAtTheClick", true},
 };
 
 class NestedDestroyHidden : public ::testing::TestWithParam<NestedDestroy> {};
@@ -92,11 +96,12 @@ TEST_P(NestedDestroyHidden, RunsNoCodeOnTheSubclassDataItLetGo) {
         EnableWindow(button, FALSE);
         EnableWindow(button, TRUE);
         whileAlive = afterCalls;
-        GetParam().send(button);
+        parentGoesToo = GetParam().parentGoesToo;
+        SendMessageW(button, BM_CLICK, 0, 0);
         throughFreed = CallsThroughFreedMemory();
     }
     const bool gone = !IsWindow(button);
-    DestroyWindow(parent);
+    if (!GetParam().parentGoesToo) DestroyWindow(parent);
     const long left = AllocationsLive() - live;
     ASSERT_TRUE(gone) << "the message did not destroy the button";
     EXPECT_GT(whileAlive, 0) << "the after-hook never ran while the button lived";
@@ -215,5 +220,66 @@ TEST(WindowTableHidden, ACreationsObjectIsTakenByItsOwnWindowOnly) {
     EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, kProbeClass, nullptr), probe.Handle());
     EXPECT_EQ(FindWindowExW(HWND_MESSAGE, probe.Handle(), kProbeClass, nullptr), nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Closed by a stranger
+
+// A window of ours that does not handle WM_CLOSE itself, as another program
+// can reach it.
+struct CloseCase {
+    const char* name;
+    HWND (*window)(TfrmMain& meter, TfrmSetup& dialog);
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+const CloseCase kCloseCases[] = {
+    {"TheMetersSystemButton", [](TfrmMain& m, TfrmSetup&) { return m.bbtnSystem.Handle(); }},
+    {"TheDialogsUpDown", [](TfrmMain&, TfrmSetup& d) { return d.udSec.Handle(); }},
+    {"TheDialogsRadioItem", [](TfrmMain&, TfrmSetup& d) { return d.rgMode.ItemHandle(0); }},
+    {"TheMetersHintWindow", [](TfrmMain& m, TfrmSetup&) { return FindHintWindow(m.Handle()); }},
+    {"TheMetersTimer", [](TfrmMain& m, TfrmSetup&) { return m.Timer.Handle(); }},
+};
+
+class StrangersClose : public BothForms<::testing::TestWithParam<CloseCase>> {
+protected:
+    void SetUp() override {
+        ReportedErrors().clear();
+        settings.values = {{"X", "30"}, {"Y", "40"}, {"モード", "0"}, {"間隔", "1"}, {"表示", "1"}};
+        MakeForms();
+    }
+
+    FakeMemory memory_;
+    const InstalledMemory installedMemory_{memory_};
+};
+
+TEST_P(StrangersClose, DestroysNoWindowOfOurs) {
+    TfrmMain& meter = *meter_;
+    TfrmSetup& dialog = *setup_;
+    meter.Show();
+    dialog.CreateControls();
+    SendMessageW(meter.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(meter.Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    HWND target = GetParam().window(meter, dialog);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(RunOnAnotherThread([target] { SendMessageW(target, WM_CLOSE, 0, 0); }));
+    EXPECT_TRUE(IsWindow(target)) << "another program's WM_CLOSE destroyed it";
+    // The meter goes on: its tick writes the figures, its button opens the
+    // dialog.
+    meter.pnlPhys.SetCaption("-");
+    SendMessageW(meter.Timer.Handle(), WM_TIMER, 1, 0);
+    EXPECT_EQ(meter.pnlPhys.Caption(), kUsedPhysMB);
+    SendMessageW(meter.bbtnSystem.Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(dialog.Visible());
+    EXPECT_TRUE(ReportedErrors().empty());
+    dialog.Hide();
+    meter.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StrangersClose, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
