@@ -74,9 +74,11 @@ const NestedDestroy kNestedDestroys[] = {
     {"ItsParentGoingAtTheClick", true},
 };
 
-class NestedDestroyHidden : public ::testing::TestWithParam<NestedDestroy> {};
+// The click takes the focus, and with it the activation for the hidden
+// parent: the desktop's lock, as every test that moves the focus.
+class NestedDestroyOfAButton : public ::testing::TestWithParam<NestedDestroy> {};
 
-TEST_P(NestedDestroyHidden, RunsNoCodeOnTheSubclassDataItLetGo) {
+TEST_P(NestedDestroyOfAButton, RunsNoCodeOnTheSubclassDataItLetGo) {
     RegisterParentClass();
     HWND parent = CreateWindowExW(0, kParentClass, L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
                                   ModuleInstance(), nullptr);
@@ -110,7 +112,7 @@ TEST_P(NestedDestroyHidden, RunsNoCodeOnTheSubclassDataItLetGo) {
     EXPECT_EQ(left, 0) << "the subclass data outlived its window";
 }
 
-INSTANTIATE_TEST_SUITE_P(Destroyed, NestedDestroyHidden, ::testing::ValuesIn(kNestedDestroys),
+INSTANTIATE_TEST_SUITE_P(Destroyed, NestedDestroyOfAButton, ::testing::ValuesIn(kNestedDestroys),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The meter as the program has it, its system button destroyed by a click
