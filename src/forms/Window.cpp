@@ -117,6 +117,11 @@ LRESULT TWindow::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TWindow::DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The default handling of WM_CLOSE destroys the window, under its object
+    // and without a destroy of ours (so the window table would keep it);
+    // whoever sends it, a window of ours goes only by DestroyHandle. The
+    // forms and the application handle their close themselves.
+    if (msg == WM_CLOSE) return 0;
     return DefWindowProcW(Handle(), msg, wParam, lParam);
 }
 
