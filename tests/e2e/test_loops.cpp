@@ -9,6 +9,7 @@
 #include <oleacc.h>
 #include <psapi.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -78,6 +79,14 @@ ULONG_PTR InProgram(DWORD pid, const wchar_t* module, const char* name) {
     }
     CloseHandle(process);
     return there ? here - reinterpret_cast<ULONG_PTR>(owner) + there : 0;
+}
+
+// The Wine this runs under (0: none, or one that does not say).
+int WineMajor() {
+    using Version = const char*(CDECL*)();
+    const auto version = reinterpret_cast<Version>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    return version ? atoi(version()) : 0;
 }
 
 class Loops : public ::testing::TestWithParam<Route> {
@@ -295,11 +304,18 @@ TEST_P(Loops, WhatIsPostedBehindTheOpenerIsJudged) {
     ASSERT_TRUE(Open(r.opener)) << r.name;
     if (!ud) ud = FindControl(setup, ControlId::udSec);
     ASSERT_NE(ud, nullptr);
+    // Posted while the loop runs: a loop takes what was posted before the
+    // next tick of the meter's timer.
+    ASSERT_TRUE(LoopOpen(r.opener)) << "the loop closed before anything was posted";
     Post(r.attack);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PostedTaken(r.name));
-    // Taken inside the loop: it is still open.
-    ASSERT_TRUE(LoopOpen(r.opener)) << "the loop closed before what was posted was taken";
+    // Taken inside the loop: it is still open. Wine 10 ends a move from the
+    // keyboard once it has dispatched a message, so there the first message
+    // posted is taken by the move and the rest by the program's own loop.
+    if (!(r.opener == Opener::Move && WineMajor() >= 10)) {
+        ASSERT_TRUE(LoopOpen(r.opener)) << "the loop closed before what was posted was taken";
+    }
     ASSERT_TRUE(Close(r.opener));
     ASSERT_TRUE(PostedTaken("the loop's end"));
     ASSERT_TRUE(p.Running()) << "the program ended, with " << p.ExitCode();
