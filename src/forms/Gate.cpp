@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr UINT kSysTimer = 0x0118;  // WM_SYSTIMER, which no header names
-
 // The application window the gate judges for, on this thread.
 thread_local HWND gateOwner = nullptr;
 
@@ -31,10 +29,10 @@ LRESULT CALLBACK Judge(int code, WPARAM removed, LPARAM lParam) {
 
 bool MayDispatch(const MSG& msg, HWND ours) noexcept {
     const UINT m = msg.message;
-    // Dispatching a timer message calls the procedure its lParam names, for
-    // any window or none; we set no timer with a procedure, and the system's
-    // and the controls' timers carry 0.
-    if ((m == WM_TIMER || m == kSysTimer) && msg.lParam != 0) return false;
+    // Dispatching a WM_TIMER calls the procedure its lParam names, for any
+    // window or none; we set no timer with a procedure, and the system's and
+    // the controls' timers carry 0. (Neither Wine calls a WM_SYSTIMER's.)
+    if (m == WM_TIMER && msg.lParam != 0) return false;
     if (!msg.hwnd) return true;
     // Input: a disabled window takes none, however it comes.
     if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))

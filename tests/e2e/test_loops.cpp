@@ -30,7 +30,6 @@ constexpr char kBadIntervalIni[] =
 
 // A pointer no program has: the first page is never mapped.
 constexpr ULONG_PTR kBad = 0x10;
-constexpr UINT kSysTimer = 0x0118;  // WM_SYSTIMER
 
 enum class Opener { None, SystemMenu, CaptionMenu, Move, Size, ErrorBox };
 enum class Attack {
@@ -40,7 +39,6 @@ enum class Attack {
     TimerQuit,        // WM_TIMER to the meter naming PostQuitMessage
     ThreadTimerExit,  // WM_TIMER without a window naming ExitProcess
     ThreadTimerQuit,  // WM_TIMER without a window naming PostQuitMessage
-    SysTimerExit,     // WM_SYSTIMER to the meter naming ExitProcess
     DpiChange,        // WM_DPICHANGED(144, 0) to the meter
 };
 
@@ -208,8 +206,7 @@ protected:
             case Attack::TimerExit:
             case Attack::TimerQuit:
             case Attack::ThreadTimerExit:
-            case Attack::ThreadTimerQuit:
-            case Attack::SysTimerExit: {
+            case Attack::ThreadTimerQuit: {
                 const bool quit = a == Attack::TimerQuit || a == Attack::ThreadTimerQuit;
                 const ULONG_PTR proc = InProgram(p.Pid(), quit ? L"user32.dll" : L"kernel32.dll",
                                                  quit ? "PostQuitMessage" : "ExitProcess");
@@ -218,7 +215,7 @@ protected:
                 if (a == Attack::ThreadTimerExit || a == Attack::ThreadTimerQuit) {
                     ASSERT_TRUE(PostThreadMessageW(thread, WM_TIMER, 1, l));
                 } else {
-                    PostMessageW(meter, a == Attack::SysTimerExit ? kSysTimer : WM_TIMER, 1, l);
+                    PostMessageW(meter, WM_TIMER, 1, l);
                 }
                 break;
             }
@@ -366,7 +363,6 @@ const Route kRoutes[] = {
     {"MoveTimerQuit", Opener::Move, Attack::TimerQuit},
     {"ThreadTimerQuit", Opener::None, Attack::ThreadTimerQuit},
     {"SystemMenuThreadTimerExit", Opener::SystemMenu, Attack::ThreadTimerExit},
-    {"SystemMenuSysTimerExit", Opener::SystemMenu, Attack::SysTimerExit},
     {"MoveTimerExit", Opener::Move, Attack::TimerExit},
     {"ErrorBoxTimerQuit", Opener::ErrorBox, Attack::TimerQuit},
     {"SystemMenuDpiChange", Opener::SystemMenu, Attack::DpiChange},
