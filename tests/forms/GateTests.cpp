@@ -26,6 +26,19 @@ LRESULT CALLBACK CountTicks(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(staticProc, w, msg, wParam, lParam);
 }
 
+// Should the real timer never come, the loop still ends.
+struct Watch {
+    HANDLE done;
+    DWORD thread;
+};
+
+DWORD WINAPI EndTheLoopLate(void* p) {
+    const auto& w = *static_cast<Watch*>(p);
+    if (WaitForSingleObject(w.done, 10000) == WAIT_TIMEOUT)
+        PostThreadMessageW(w.thread, WM_QUIT, 0, 0);
+    return 0;
+}
+
 TEST(GateHidden, APostedTimerNamingAProcedureCallsNothingInOurLoop) {
     procedureCalls = 0;
     realTicks = 0;
@@ -40,21 +53,9 @@ TEST(GateHidden, APostedTimerNamingAProcedureCallsNothingInOurLoop) {
     ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_TIMER, 4, named));
     ASSERT_NE(SetTimer(w, 1, USER_TIMER_MINIMUM, nullptr), 0u);
 
-    // Should the real timer never come, the loop still ends.
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    struct Watch {
-        HANDLE done;
-        DWORD thread;
-    } watch{done, GetCurrentThreadId()};
-    HANDLE watchdog = CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            const auto& w = *static_cast<Watch*>(p);
-            if (WaitForSingleObject(w.done, 10000) == WAIT_TIMEOUT)
-                PostThreadMessageW(w.thread, WM_QUIT, 0, 0);
-            return 0;
-        },
-        &watch, 0, nullptr);
+    Watch watch{done, GetCurrentThreadId()};
+    HANDLE watchdog = CreateThread(nullptr, 0, EndTheLoopLate, &watch, 0, nullptr);
     ASSERT_NE(watchdog, nullptr);
     TestApplication().Run();
     SetEvent(done);
