@@ -7,7 +7,6 @@
 #include "forms/Accessible.h"
 #include "forms/ErrorBox.h"
 #include "forms/Guard.h"
-#include "forms/Origin.h"
 #include "platform/ShiftJis.h"
 
 namespace {
@@ -45,6 +44,9 @@ void TApplication::Initialize(const std::string& title, int iconId) {
                  nullptr, nullptr);
     owner_ = Handle();
     SetErrorBoxFallbackOwner(Handle());
+    // From here on every loop of this thread, the system's too, takes only
+    // what the gate lets through.
+    gate_.Install(Handle());
 }
 
 void TApplication::SetTitle(const std::string& title) {
@@ -74,10 +76,11 @@ void TApplication::ShowMainForm() {
 
 void TApplication::Run() {
     MSG msg;
+    // What comes from the queue was posted, by anyone but us (we post
+    // nothing), or is input; the gate has judged it (WM_NULL: refused).
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // What comes from the queue was posted, by anyone but us (we post
-        // nothing), or is input.
-        if (!MayDispatch(msg, Handle())) continue;
+        // Without the hook (the system refused it), our loop at least judges.
+        if (!gate_.Installed() && !MayDispatch(msg, Handle())) continue;
         if (IsFormMessage(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -136,6 +139,7 @@ void TApplication::Shutdown() noexcept {
     DestroyHandle();
     // Every window of ours is gone: no object handed out answers any more.
     EndAccessibility();
+    gate_.Remove();
     shuttingDown_ = false;
 }
 

@@ -13,6 +13,7 @@
 
 #include "forms/Form.h"
 #include "forms/FormHost.h"
+#include "forms/Gate.h"
 #include "forms/Window.h"
 
 class TApplication : public TWindow, public TFormHost {
@@ -75,4 +76,5 @@ private:
     std::vector<Owned> owned_;  // in creation order
     bool firstShowPending_ = false;
     bool shuttingDown_ = false;
+    TGate gate_;  // from Initialize to Shutdown
 };

@@ -118,10 +118,6 @@ bool PointersReachable(const TShape& s) {
     return true;
 }
 
-// A window of ours: ours itself or owned, through its parents and owners,
-// by it.
-bool Ours(HWND hwnd, HWND ours) { return ours && GetAncestor(hwnd, GA_ROOTOWNER) == ours; }
-
 }  // namespace
 
 bool Readable(const void* at, SIZE_T size) noexcept {
@@ -167,20 +163,4 @@ bool MayReceive(TReceiver receiver, HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
                                          : PointersReachable(s);
     }
     return false;
-}
-
-bool MayDispatch(const MSG& msg, HWND ours) noexcept {
-    if (!msg.hwnd) return true;
-    const UINT m = msg.message;
-    // Input: a disabled window takes none, however it comes.
-    if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))
-        return IsWindowEnabled(msg.hwnd) || !Ours(msg.hwnd, ours);
-    // Dispatching a WM_TIMER calls its lParam; ours name no procedure.
-    if (m == WM_TIMER) return msg.lParam == 0 || !Ours(msg.hwnd, ours);
-    const TShape s = Describe(m, msg.wParam, msg.lParam);
-    switch (s.kind) {
-        case TKind::Plain: return true;
-        case TKind::Changes: return IsWindowEnabled(msg.hwnd) || !Ours(msg.hwnd, ours);
-        default: return !Ours(msg.hwnd, ours);
-    }
 }

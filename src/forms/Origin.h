@@ -33,11 +33,6 @@ enum class TReceiver {
 // its handling; false: it is dropped, answered with 0.
 bool MayReceive(TReceiver receiver, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
 
-// Whether the loop may dispatch a message it took from the queue. ours: the
-// application window, which owns every window of ours; windows owned by no
-// window of ours (COM's) are left alone.
-bool MayDispatch(const MSG& msg, HWND ours) noexcept;
-
 // The message now being handled was sent from another thread or process,
 // and not by our own code (SendOurs) meanwhile.
 bool FromStranger() noexcept;

@@ -65,6 +65,7 @@ inline bool DestroyImageList(HIMAGELIST list) noexcept { return ImageList_Destro
 inline bool CloseKernelHandle(HANDLE handle) noexcept { return CloseHandle(handle) != FALSE; }
 inline bool CloseFind(HANDLE search) noexcept { return FindClose(search) != FALSE; }
 inline bool DestroyWindowHandle(HWND window) noexcept { return DestroyWindow(window) != FALSE; }
+inline bool Unhook(HHOOK hook) noexcept { return UnhookWindowsHookEx(hook) != FALSE; }
 
 }  // namespace handles
 
@@ -73,6 +74,7 @@ using UniqueBitmap = UniqueHandle<handles::NullIsNone<HBITMAP, handles::DeleteGd
 using UniqueBrush = UniqueHandle<handles::NullIsNone<HBRUSH, handles::DeleteGdiObject<HBRUSH>>>;
 using UniqueImageList = UniqueHandle<handles::NullIsNone<HIMAGELIST, handles::DestroyImageList>>;
 using UniqueWindow = UniqueHandle<handles::NullIsNone<HWND, handles::DestroyWindowHandle>>;
+using UniqueHook = UniqueHandle<handles::NullIsNone<HHOOK, handles::Unhook>>;
 // CreateFileW and FindFirstFileW answer INVALID_HANDLE_VALUE, OpenProcess
 // answers null.
 using UniqueFile = UniqueHandle<handles::InvalidValueIsNone<HANDLE, handles::CloseKernelHandle>>;
