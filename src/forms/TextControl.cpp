@@ -55,7 +55,12 @@ void TTextControl::AutoSize(UINT dpi) {
         DrawTextW(dc.get(), text_.c_str(), static_cast<int>(text_.size()), &r,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     }
-    PlaceWindow(Handle(), Bounds(), SIZE{r.right - r.left, r.bottom - r.top}, dpi);
+    LONG width = r.right - r.left;
+    if (look_.endsBy > 0) {
+        const LONG room = ScaleForDpi(look_.endsBy, dpi) - ScaleForDpi(Bounds().left, dpi);
+        if (width > room) width = room > 0 ? room : 0;
+    }
+    PlaceWindow(Handle(), Bounds(), SIZE{width, r.bottom - r.top}, dpi);
 }
 
 LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
