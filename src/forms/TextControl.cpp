@@ -96,11 +96,13 @@ void TTextControl::TextSet(const wchar_t* text, bool shown) {
     caption_ = Narrow(text_);
     if (shown) {
         // Screen readers follow a text that shows a value, and hear it only
-        // when it changes: the steady tick raises nothing.
+        // when it changes: the steady tick raises nothing. A figure is both
+        // the value and part of the name (AccessibleWindow.cpp).
         if (changed) {
-            NotifyWinEvent(accessibility_.value == TAccValue::Text ? EVENT_OBJECT_VALUECHANGE
-                                                                   : EVENT_OBJECT_NAMECHANGE,
-                           Handle(), OBJID_CLIENT, CHILDID_SELF);
+            if (accessibility_.value == TAccValue::Text) {
+                NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+            }
+            NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
         }
         if (look_.autoSize) AutoSize(Owner().Dpi());
         // Under Wine an invalidation and the WM_PAINT it brings are each a
