@@ -119,10 +119,10 @@ std::string Describe(const Reached& r) {
 
 HRESULT DoDefaultAction(IAccessible* object) { return object->accDoDefaultAction(ChildSelf()); }
 
-namespace {
-
 // mingw-w64's headers declare no client interfaces of UI Automation: the
 // two used here, up to the methods called (their order is the system's).
+// Not in an unnamed namespace: there the compiler sees that no class of this
+// file implements them, and takes a call through them for one never made.
 constexpr CLSID kClsidCUIAutomation = {
     0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
 constexpr IID kIidIUIAutomation = {
@@ -158,8 +158,6 @@ struct UiaAutomation : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetRootElement(UiaElement**) = 0;
     virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(HWND, UiaElement**) = 0;
 };
-
-}  // namespace
 
 std::wstring UiaNameOf(HWND hwnd, HRESULT* hr) {
     UiaAutomation* automation = nullptr;
