@@ -54,12 +54,18 @@ const TUpDownSpec kudSec = {
     .name = "更新間隔（秒）",
 };
 
+// The interval's figure, with its label on its left.
+constexpr TBounds kpnlSecBounds = {.left = 96, .top = 72, .width = 33, .height = 24};
+
 const TLabelSpec kLabel1 = {
     .id = ControlId::Label1,
     .bounds = {.left = 8, .top = 80, .width = 86, .height = 13},  // sized to its text
     .caption = "更新間隔（秒）",
     .fontColor = clBlack,
     .font = {.face = "ＭＳ Ｐゴシック", .height = 13, .bold = true},
+    // Where the face is missing, the one used instead may be wider: the
+    // figure stays whole.
+    .endsBy = kpnlSecBounds.left,
 };
 
 const TBitBtnSpec kbbtnSet = {
@@ -80,7 +86,7 @@ const TBitBtnSpec kbbtnReturn = {
 
 const TPanelSpec kpnlSec = {
     .id = ControlId::pnlSec,
-    .bounds = {.left = 96, .top = 72, .width = 33, .height = 24},
+    .bounds = kpnlSecBounds,
     .caption = "1",
     .alignment = TAlignment::taCenter,
     .bevelLowered = true,

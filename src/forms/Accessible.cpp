@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/AccessibleAction.h"
 #include "forms/OleRuntime.h"
 
 namespace {
@@ -47,6 +48,7 @@ LRESULT AccessibleObject(HWND hwnd, WPARAM wParam, LPARAM lParam,
 }
 
 void AccessibleWindowGone(HWND hwnd) noexcept {
+    ForgetClick(hwnd);
     auto& objects = WindowObjects();
     for (auto it = objects.begin(); it != objects.end(); ++it) {
         if (it->window == hwnd) {
@@ -63,5 +65,6 @@ void EndAccessibility() noexcept {
     // first.
     std::vector<TWindowObject> objects = std::exchange(WindowObjects(), {});
     for (const TWindowObject& o : objects) DisconnectAndRelease(o.object);
+    EndClicks();
     LeaveApartment();
 }

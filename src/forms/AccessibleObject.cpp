@@ -2,8 +2,10 @@
 
 #include <servprov.h>
 
+#include <cwchar>
 #include <utility>
 
+#include "forms/AccessibleAction.h"
 #include "forms/AccessibleWindow.h"
 #include "forms/OleRuntime.h"
 
@@ -139,6 +141,30 @@ public:
         });
     }
 
+    // A button is pressed and a radio button checked, as Windows' standard
+    // objects do (Wine's have no action); a disabled one has none, and
+    // answers as a control without one does.
+    STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR* text) override {
+        return Connected([&] {
+            const wchar_t* action = IsSelf(child) ? DefaultActionOf(accessibility_.role) : nullptr;
+            if (!action) return standard_->get_accDefaultAction(child, text);
+            if (!text) return E_POINTER;
+            *text = nullptr;
+            if (!IsWindowEnabled(hwnd_)) return S_FALSE;
+            *text = NewString(action, std::wcslen(action));
+            return *text ? S_OK : E_OUTOFMEMORY;
+        });
+    }
+    STDMETHODIMP accDoDefaultAction(VARIANT child) override {
+        return Connected([&] {
+            if (!IsSelf(child) || !DefaultActionOf(accessibility_.role)) {
+                return standard_->accDoDefaultAction(child);
+            }
+            if (!IsWindowEnabled(hwnd_)) return DISP_E_MEMBERNOTFOUND;
+            return ClickSoon(hwnd_);
+        });
+    }
+
     // The rest as the standard object answers.
     STDMETHODIMP get_accParent(IDispatch** parent) override {
         return Connected([&] { return standard_->get_accParent(parent); });
@@ -167,9 +193,6 @@ public:
     STDMETHODIMP get_accSelection(VARIANT* children) override {
         return Connected([&] { return standard_->get_accSelection(children); });
     }
-    STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR* text) override {
-        return Connected([&] { return standard_->get_accDefaultAction(child, text); });
-    }
     STDMETHODIMP accSelect(LONG flags, VARIANT child) override {
         return Connected([&] { return standard_->accSelect(flags, child); });
     }
@@ -179,9 +202,6 @@ public:
     }
     STDMETHODIMP accHitTest(LONG x, LONG y, VARIANT* child) override {
         return Connected([&] { return standard_->accHitTest(x, y, child); });
-    }
-    STDMETHODIMP accDoDefaultAction(VARIANT child) override {
-        return Connected([&] { return standard_->accDoDefaultAction(child); });
     }
     STDMETHODIMP put_accName(VARIANT child, BSTR name) override {
         return Connected([&] { return standard_->put_accName(child, name); });

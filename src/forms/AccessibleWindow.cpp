@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <cwchar>
 
 #include "forms/OleRuntime.h"
 #include "platform/Decimal.h"
@@ -34,7 +35,21 @@ BSTR PositionString(HWND hwnd) noexcept {
 
 BSTR NameOf(HWND hwnd, const TAccessibility& accessibility) noexcept {
     const std::wstring& own = accessibility.name;
-    return own.empty() ? WindowTextString(hwnd) : NewString(own.data(), own.size());
+    if (own.empty()) return WindowTextString(hwnd);
+    if (accessibility.value != TAccValue::Text) return NewString(own.data(), own.size());
+    // A figure is named with what it is: UI Automation clients read a text's
+    // name, never its MSAA value, and would hear no figure.
+    BSTR figure = WindowTextString(hwnd);
+    if (!figure) return NewString(own.data(), own.size());
+    const std::size_t length = std::wcslen(figure);  // window text: no NUL inside
+    BSTR name = NewString(nullptr, own.size() + 1 + length);
+    if (name) {
+        std::wmemcpy(name, own.data(), own.size());
+        name[own.size()] = L' ';
+        std::wmemcpy(name + own.size() + 1, figure, length);
+    }
+    Ole().sysFreeString(figure);
+    return name;
 }
 
 BSTR ValueOf(HWND hwnd, const TAccessibility& accessibility) noexcept {

@@ -11,5 +11,6 @@ TLabel::TLabel(TForm& owner, const TLabelSpec& design)
                        .autoSize = true,
                        .fontColor = design.fontColor,
                        .font = design.font,
+                       .endsBy = design.endsBy,
                    },
                    {ROLE_SYSTEM_STATICTEXT, L""}) {}

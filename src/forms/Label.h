@@ -8,9 +8,11 @@ struct TLabelSpec {
     const char* caption;
     TColor fontColor;
     TFontSpec font;
+    int endsBy = 0;  // the left of the next control on its row; 0: none
 };
 
-// One line of text on the form's background, sized to its text.
+// One line of text on the form's background, sized to its text, and cut
+// short of the next control on its row.
 class TLabel : public TTextControl {
 public:
     TLabel(TForm& owner, const TLabelSpec& design);

@@ -55,7 +55,12 @@ void TTextControl::AutoSize(UINT dpi) {
         DrawTextW(dc.get(), text_.c_str(), static_cast<int>(text_.size()), &r,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     }
-    PlaceWindow(Handle(), Bounds(), SIZE{r.right - r.left, r.bottom - r.top}, dpi);
+    LONG width = r.right - r.left;
+    if (look_.endsBy > 0) {
+        const LONG room = ScaleForDpi(look_.endsBy, dpi) - ScaleForDpi(Bounds().left, dpi);
+        if (width > room) width = room > 0 ? room : 0;
+    }
+    PlaceWindow(Handle(), Bounds(), SIZE{width, r.bottom - r.top}, dpi);
 }
 
 LRESULT TTextControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -91,11 +96,13 @@ void TTextControl::TextSet(const wchar_t* text, bool shown) {
     caption_ = Narrow(text_);
     if (shown) {
         // Screen readers follow a text that shows a value, and hear it only
-        // when it changes: the steady tick raises nothing.
+        // when it changes: the steady tick raises nothing. A figure is both
+        // the value and part of the name (AccessibleWindow.cpp).
         if (changed) {
-            NotifyWinEvent(accessibility_.value == TAccValue::Text ? EVENT_OBJECT_VALUECHANGE
-                                                                   : EVENT_OBJECT_NAMECHANGE,
-                           Handle(), OBJID_CLIENT, CHILDID_SELF);
+            if (accessibility_.value == TAccValue::Text) {
+                NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+            }
+            NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
         }
         if (look_.autoSize) AutoSize(Owner().Dpi());
         // Under Wine an invalidation and the WM_PAINT it brings are each a

@@ -21,6 +21,10 @@ struct TTextLook {
     bool autoSize;
     TColor fontColor;
     TFontSpec font;
+    // Sized to its text, the window still ends here, in design pixels: at the
+    // left of the next control on its row, which a wider font than designed
+    // would otherwise cover (0: nowhere).
+    int endsBy = 0;
 };
 
 // One line of text that we paint ourselves: the panel and the label. The

@@ -55,6 +55,8 @@ struct AccRead {
     long role = 0;
     std::wstring value;  // L"(none)" when it has none
     long state = 0;
+    std::wstring action;        // the default action; L"(none)" when it has none
+    HRESULT actionHr = E_FAIL;  // get_accDefaultAction's answer
 };
 AccRead Read(IAccessible* object);
 AccRead ReadClientObject(HWND hwnd);
@@ -73,6 +75,14 @@ std::string Describe(const Reached& r);
 Reached TakeReached(VARIANT& v);
 // AccessibleChildren of the container; hr is its answer.
 std::vector<Reached> ChildrenOf(IAccessible* container, HRESULT* hr);
+
+// accDoDefaultAction on the object itself, as a screen reader presses.
+HRESULT DoDefaultAction(IAccessible* object);
+
+// What a UI Automation client (Narrator's way: CUIAutomation, ElementFromHandle)
+// hears as the window's name; hr is the first failing step's answer, S_OK
+// when the name was read.
+std::wstring UiaNameOf(HWND hwnd, HRESULT* hr);
 
 // For the printed table.
 std::string RoleName(long role);

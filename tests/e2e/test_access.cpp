@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,39 +38,49 @@ struct Row {
     int id;         // 0: the form itself
     const wchar_t* name;
     long role;
-    const wchar_t* value;  // nullptr: the window's own text, read with WM_GETTEXT
-    long state;            // these bits set
-    long notState;         // these clear
+    const wchar_t* value;   // nullptr: the window's own text, read with WM_GETTEXT
+    long state;             // these bits set
+    long notState;          // these clear
+    const wchar_t* action;  // the default action's name
+    bool figureInName;      // the name goes on with a space and the window's text
 };
 
+constexpr const wchar_t* kPress = L"押す";
+constexpr const wchar_t* kCheck = L"チェック";
+constexpr const wchar_t* kNone = L"(none)";
+
 const Row kRows[] = {
-    {"frmMain", false, 0, nullptr, ROLE_SYSTEM_CLIENT, L"(none)", 0, 0},
-    {"bbtnSystem", false, ControlId::bbtnSystem, L"システム", ROLE_SYSTEM_PUSHBUTTON, L"(none)",
-     kFocusable, kOff},
+    {"frmMain", false, 0, nullptr, ROLE_SYSTEM_CLIENT, kNone, 0, 0, kNone, false},
+    {"bbtnSystem", false, ControlId::bbtnSystem, L"システム", ROLE_SYSTEM_PUSHBUTTON, kNone,
+     kFocusable, kOff, kPress, false},
     {"pnlPhys", false, ControlId::pnlPhys, L"物理メモリ", ROLE_SYSTEM_STATICTEXT, nullptr, 0,
-     kFocusable},
+     kFocusable, kNone, true},
     {"pnlVirtual", false, ControlId::pnlVirtual, L"仮想メモリ", ROLE_SYSTEM_STATICTEXT, nullptr, 0,
-     kFocusable},
-    {"frmSetup", true, 0, L"設定", ROLE_SYSTEM_DIALOG, L"(none)", 0, 0},
-    {"rgMode", true, ControlId::rgMode, L"表示データ", ROLE_SYSTEM_GROUPING, L"(none)", 0, 0},
-    {"rgMode[0]", true, ControlId::rgModeUsed, L"使用メモリ", ROLE_SYSTEM_RADIOBUTTON, L"(none)", 0,
-     kChecked | kOff},
-    {"rgMode[1]", true, ControlId::rgModeFree, L"空きメモリ", ROLE_SYSTEM_RADIOBUTTON, L"(none)",
-     kChecked, kOff},
-    {"udSec", true, ControlId::udSec, L"更新間隔（秒）", ROLE_SYSTEM_SPINBUTTON, L"7", 0, 0},
-    {"Label1", true, ControlId::Label1, L"更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, L"(none)", 0,
-     kFocusable},
-    {"bbtnSet", true, ControlId::bbtnSet, L"設定", ROLE_SYSTEM_PUSHBUTTON, L"(none)", kFocusable,
-     kOff},
-    {"bbtnReturn", true, ControlId::bbtnReturn, L"フォームを閉じる", ROLE_SYSTEM_PUSHBUTTON,
-     L"(none)", kFocusable, kOff},
+     kFocusable, kNone, true},
+    {"frmSetup", true, 0, L"設定", ROLE_SYSTEM_DIALOG, kNone, 0, 0, kNone, false},
+    {"rgMode", true, ControlId::rgMode, L"表示データ", ROLE_SYSTEM_GROUPING, kNone, 0, 0, kNone,
+     false},
+    {"rgMode[0]", true, ControlId::rgModeUsed, L"使用メモリ", ROLE_SYSTEM_RADIOBUTTON, kNone, 0,
+     kChecked | kOff, kCheck, false},
+    {"rgMode[1]", true, ControlId::rgModeFree, L"空きメモリ", ROLE_SYSTEM_RADIOBUTTON, kNone,
+     kChecked, kOff, kCheck, false},
+    {"udSec", true, ControlId::udSec, L"更新間隔（秒）", ROLE_SYSTEM_SPINBUTTON, L"7", 0, 0, kNone,
+     false},
+    {"Label1", true, ControlId::Label1, L"更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, kNone, 0,
+     kFocusable, kNone, false},
+    {"bbtnSet", true, ControlId::bbtnSet, L"設定", ROLE_SYSTEM_PUSHBUTTON, kNone, kFocusable, kOff,
+     kPress, false},
+    {"bbtnReturn", true, ControlId::bbtnReturn, L"フォームを閉じる", ROLE_SYSTEM_PUSHBUTTON, kNone,
+     kFocusable, kOff, kPress, false},
     {"pnlSec", true, ControlId::pnlSec, L"更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, L"7", 0,
-     kFocusable},
-    {"rgType", true, ControlId::rgType, L"表示タイプ", ROLE_SYSTEM_GROUPING, L"(none)", kOff, 0},
-    {"rgType[0]", true, ControlId::rgTypeBytes, L"Ｂｙｔｅ", ROLE_SYSTEM_RADIOBUTTON, L"(none)",
-     kOff, kChecked},
-    {"rgType[1]", true, ControlId::rgTypeMB, L"ＭＢ", ROLE_SYSTEM_RADIOBUTTON, L"(none)",
-     kChecked | kOff, 0},
+     kFocusable, kNone, true},
+    {"rgType", true, ControlId::rgType, L"表示タイプ", ROLE_SYSTEM_GROUPING, kNone, kOff, 0, kNone,
+     false},
+    // Disabled: no action, as a control without one.
+    {"rgType[0]", true, ControlId::rgTypeBytes, L"Ｂｙｔｅ", ROLE_SYSTEM_RADIOBUTTON, kNone, kOff,
+     kChecked, kNone, false},
+    {"rgType[1]", true, ControlId::rgTypeMB, L"ＭＢ", ROLE_SYSTEM_RADIOBUTTON, kNone,
+     kChecked | kOff, 0, kNone, false},
 };
 
 // The program with kIni, its meter showing figures and its dialog made.
@@ -93,20 +104,31 @@ struct Reader {
     }
 };
 
+// A figure panel's name as it is now: what it is, then its figure (the
+// panel's text), so that a client that reads only names hears the figure.
+std::wstring PanelName(const wchar_t* what, HWND panel) {
+    const std::wstring figure = TextOf(panel);
+    return figure.empty() ? what : what + (L" " + figure);
+}
+
 void PrintHeading() {
-    std::printf("%-11s %-18s %-16s %-9s %s\n", "control", "name", "role", "value", "state");
+    std::printf("%-11s %-26s %-16s %-9s %-9s %s\n", "control", "name", "role", "value", "action",
+                "state");
 }
 
 // Prints what was read of the row's window and checks it against the row.
 void ExpectRow(const Row& row, HWND hwnd, const AccRead& read) {
-    std::printf("%-11s %-18s %-16s %-9s %s\n", row.control, Utf8(read.name).c_str(),
-                RoleName(read.role).c_str(), Utf8(read.value).c_str(),
+    std::printf("%-11s %-26s %-16s %-9s %-9s %s\n", row.control, Utf8(read.name).c_str(),
+                RoleName(read.role).c_str(), Utf8(read.value).c_str(), Utf8(read.action).c_str(),
                 StateNames(read.state).c_str());
     ASSERT_EQ(read.hr, S_OK) << "no object for the client area";
-    // A form is named by its caption; the meter's is its figures.
-    const std::wstring name = row.name ? row.name : TextOf(hwnd);
+    // A form is named by its caption; the meter's is its figures. A figure
+    // is named with what it is, for the clients that read only names.
+    std::wstring name = row.name ? row.name : TextOf(hwnd);
+    if (row.figureInName) name += L" " + TextOf(hwnd);
     const std::wstring value = row.value ? row.value : TextOf(hwnd);
     EXPECT_EQ(Utf8(read.name), Utf8(name));
+    EXPECT_EQ(Utf8(read.action), Utf8(row.action));
     EXPECT_EQ(read.role, row.role) << RoleName(read.role);
     EXPECT_EQ(Utf8(read.value), Utf8(value));
     EXPECT_EQ(read.state & row.state, row.state) << StateNames(read.state);
@@ -290,8 +312,8 @@ TEST(Access, TheLibrariesComeOnlyWithTheFirstQuestion) {
     ASSERT_TRUE(HasLoaded(r.p.Pid(), L"user32.dll")) << "the modules cannot be read";
     // (ole32 is no sign: Wine's input method loads it at an activation.)
     EXPECT_FALSE(HasLoaded(r.p.Pid(), L"oleacc.dll"));
-    EXPECT_EQ(Utf8(ReadClientObject(FindControl(r.meter, ControlId::pnlPhys)).name),
-              Utf8(L"物理メモリ"));
+    HWND phys = FindControl(r.meter, ControlId::pnlPhys);
+    EXPECT_EQ(Utf8(ReadClientObject(phys).name), Utf8(PanelName(L"物理メモリ", phys)));
     EXPECT_TRUE(HasLoaded(r.p.Pid(), L"oleacc.dll"));
     CloseAndExpectExit0(r.p, r.meter);
 }
@@ -362,7 +384,7 @@ TEST(Access, AMinimisedStartAnswersBeforeAnyWindowWasActivated) {
     EXPECT_EQ(Utf8(b.name), Utf8(L"システム"));
     EXPECT_EQ(b.role, ROLE_SYSTEM_PUSHBUTTON) << RoleName(b.role);
     const AccRead panel = ReadClientObject(phys);
-    EXPECT_EQ(Utf8(panel.name), Utf8(L"物理メモリ"));
+    EXPECT_EQ(Utf8(panel.name), Utf8(PanelName(L"物理メモリ", phys)));
     EXPECT_EQ(panel.role, ROLE_SYSTEM_STATICTEXT) << RoleName(panel.role);
     CloseAndExpectExit0(p, meter);
 }
@@ -459,14 +481,254 @@ TEST(Access, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
     HWND meter = p.StartShowingFigures();
     ASSERT_NE(meter, nullptr);
 
-    const AccRead read = ReadClientObject(FindControl(meter, ControlId::pnlPhys));
-    EXPECT_EQ(Utf8(read.name), Utf8(L"物理メモリ"));
+    HWND phys = FindControl(meter, ControlId::pnlPhys);
+    const AccRead read = ReadClientObject(phys);
+    EXPECT_EQ(Utf8(read.name), Utf8(PanelName(L"物理メモリ", phys)));
     CloseAndExpectExit0(p, meter);
     for (const wchar_t* name : kPlantedLibraries) {
         const std::wstring marker = p.Folder() + L"\\" + name + L".dll" + kPlantedMarkerSuffix;
         EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES)
             << "the " << Utf8(name) << ".dll beside the program was loaded";
     }
+}
+
+// Quiet: no tick changes a figure during a test (the meter refreshes once a
+// minute); the mode "memory in use", the type MB.
+const std::string kQuietIni = "[設定]\r\nモード=0\r\n間隔=60\r\n表示=1\r\n";
+
+// A screen reader's press: the action's name as the control tells it, then
+// accDoDefaultAction's answer.
+HRESULT Act(HWND hwnd, const wchar_t* action) {
+    HeldObject object = ObjectFromWindow(hwnd, OBJID_CLIENT);
+    if (!object) {
+        ADD_FAILURE() << "no object for the client area";
+        return E_FAIL;
+    }
+    const AccRead read = Read(object.get());
+    EXPECT_EQ(read.actionHr, S_OK);
+    EXPECT_EQ(Utf8(read.action), Utf8(action));
+    return DoDefaultAction(object.get());
+}
+
+// Each default action does what a click does, from another process; in the
+// disabled group there is none, and asking for it changes nothing.
+TEST(Access, EachDefaultActionGoesAsAClickGoes) {
+    ScreenReaderThread com;
+    ASSERT_TRUE(com.Ready());
+    Program p;
+    p.WriteIni(kQuietIni);
+    HWND meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr);
+    HWND setup = p.FindTop(kSetupClass);
+    ASSERT_NE(setup, nullptr);
+    HWND phys = FindControl(meter, ControlId::pnlPhys);
+    const std::wstring usedFigure = TextOf(phys);
+
+    ASSERT_EQ(Act(FindControl(meter, ControlId::bbtnSystem), kPress), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(setup) != FALSE; }))
+        << "the system button's action did not open the dialog";
+
+    HWND usedItem = FindControl(setup, ControlId::rgModeUsed);
+    HWND freeItem = FindControl(setup, ControlId::rgModeFree);
+    ASSERT_TRUE(IsChecked(usedItem));
+    ASSERT_EQ(Act(freeItem, kCheck), S_OK);
+    EXPECT_TRUE(WaitUntil([&] { return IsChecked(freeItem) && !IsChecked(usedItem); }))
+        << "空きメモリ's action did not check it";
+
+    // Stored, and applied: the figures are now of free memory.
+    ASSERT_EQ(Act(FindControl(setup, ControlId::bbtnSet), kPress), S_OK);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::optional<std::string> ini = p.ReadIni();
+        return ini && ini->find("モード=1") != std::string::npos;
+    })) << "設定's action stored no mode: "
+        << p.ReadIni().value_or("(no file)");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(phys) != usedFigure; }))
+        << "設定's action did not apply the mode";
+
+    // Disabled: as a control with no action (S_FALSE and no name), and the
+    // press is refused.
+    HWND bytes = FindControl(setup, ControlId::rgTypeBytes);
+    HWND mb = FindControl(setup, ControlId::rgTypeMB);
+    HeldObject object = ObjectFromWindow(bytes, OBJID_CLIENT);
+    ASSERT_TRUE(object);
+    const AccRead read = Read(object.get());
+    EXPECT_EQ(read.actionHr, S_FALSE);
+    EXPECT_EQ(Utf8(read.action), Utf8(kNone));
+    EXPECT_EQ(DoDefaultAction(object.get()), DISP_E_MEMBERNOTFOUND);
+    Sleep(Scaled(300));  // what a click from the loop would have done by now
+    EXPECT_FALSE(IsChecked(bytes));
+    EXPECT_TRUE(IsChecked(mb));
+    EXPECT_NE(p.ReadIni().value_or("").find("表示=1"), std::string::npos);
+
+    ASSERT_EQ(Act(FindControl(setup, ControlId::bbtnReturn), kPress), S_OK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(setup); }))
+        << "戻る's action did not hide the dialog";
+    CloseAndExpectExit0(p, meter);
+}
+
+// The system button's action, when the click opens the error box (the
+// interval saved is no number): the client's call has returned while the
+// box is still up, as a click's caller would, so a screen reader is free to
+// read the box; closing it goes on as after a click.
+struct ActionCall {
+    HWND button;
+    HRESULT hr = E_PENDING;
+};
+
+DWORD WINAPI CallAction(void* param) {
+    auto* call = static_cast<ActionCall*>(param);
+    ScreenReaderThread com;  // a client thread of its own, as a screen reader's
+    HeldObject object = ObjectFromWindow(call->button, OBJID_CLIENT);
+    call->hr = object ? DoDefaultAction(object.get()) : E_FAIL;
+    return 0;
+}
+
+TEST(Access, AnActionThatOpensTheErrorBoxReturnsWhileTheBoxIsUp) {
+    Program p;
+    p.WriteIni(kQuietIni);
+    HWND meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr);
+    HWND setup = p.FindTop(kSetupClass);
+    ASSERT_NE(setup, nullptr);
+    // Read when the dialog is shown: broken after the meter came up.
+    p.WriteIni("[設定]\r\nモード=0\r\n間隔=abc\r\n表示=1\r\n");
+
+    ActionCall call{FindControl(meter, ControlId::bbtnSystem)};
+    HANDLE thread = CreateThread(nullptr, 0, CallAction, &call, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    HWND box = p.WaitTop(kBoxClass);
+    const bool returned = WaitForSingleObject(thread, Scaled(5000)) == WAIT_OBJECT_0;
+    const bool boxStillUp = box && IsWindow(box);
+    MessageBoxView view;
+    if (box) {
+        view = ReadMessageBox(box);
+        PostClick(FindControl(box, IDOK));
+    }
+    // Either way the call ends: at the latest once the box is closed.
+    EXPECT_EQ(WaitForSingleObject(thread, Scaled(10000)), WAIT_OBJECT_0);
+    CloseHandle(thread);
+
+    ASSERT_NE(box, nullptr) << "the action opened no error box (it answered 0x" << std::hex
+                            << call.hr << ")";
+    EXPECT_TRUE(returned && boxStillUp) << "the call waited for the box to be closed";
+    EXPECT_EQ(call.hr, S_OK);
+    EXPECT_EQ(Utf8(view.text), u8"'abc' は整数ではありません.");
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(setup) != FALSE; }))
+        << "no dialog after the error box";
+    CloseAndExpectExit0(p, meter);
+}
+
+// Name and value changes of one window, heard as a screen reader hears them:
+// through an out-of-context hook, in this process (whose thread gets them as
+// messages).
+class Changes {
+public:
+    Changes(DWORD pid, HWND of) {
+        of_ = of;
+        names_ = values_ = 0;
+        hook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, Note,
+                                pid, 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~Changes() {
+        if (hook_) UnhookWinEvent(hook_);
+    }
+    bool Hooked() const { return hook_ != nullptr; }
+    // Takes the events on their way, then tells how many of each came.
+    void Settle() const {
+        const ULONGLONG end = GetTickCount64() + Scaled(500);
+        do {
+            MSG m;
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+            Sleep(10);
+        } while (GetTickCount64() < end);
+    }
+    int Names() const { return names_; }
+    int Values() const { return values_; }
+
+private:
+    static void CALLBACK Note(HWINEVENTHOOK, DWORD event, HWND w, LONG object, LONG child, DWORD,
+                              DWORD) {
+        if (w != of_ || object != OBJID_CLIENT || child != CHILDID_SELF) return;
+        if (event == EVENT_OBJECT_NAMECHANGE) ++names_;
+        if (event == EVENT_OBJECT_VALUECHANGE) ++values_;
+    }
+    static inline HWND of_ = nullptr;
+    static inline int names_ = 0;
+    static inline int values_ = 0;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+// A figure is its panel's value and also in its name; a change of the
+// figure is heard as a change of both, and a text written again as none.
+TEST(Access, AFiguresChangeIsHeardAsTheNamesAndTheValues) {
+    ScreenReaderThread com;
+    ASSERT_TRUE(com.Ready());
+    Program p;
+    p.WriteIni(kQuietIni);
+    HWND meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr);
+    HWND setup = p.FindTop(kSetupClass);
+    ASSERT_NE(setup, nullptr);
+    HWND phys = FindControl(meter, ControlId::pnlPhys);
+    HeldObject held = ObjectFromWindow(phys, OBJID_CLIENT);
+    ASSERT_TRUE(held);
+    const std::wstring usedFigure = TextOf(phys);
+    AccRead read = Read(held.get());
+    EXPECT_EQ(Utf8(read.name), Utf8(PanelName(L"物理メモリ", phys)));
+    EXPECT_EQ(Utf8(read.value), Utf8(usedFigure));
+
+    Changes changes(p.Pid(), phys);
+    ASSERT_TRUE(changes.Hooked());
+    ASSERT_TRUE(p.SendForeign(phys, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(usedFigure.c_str()),
+                              "WM_SETTEXT"));
+    changes.Settle();
+    EXPECT_EQ(changes.Names(), 0) << "the same text again";
+    EXPECT_EQ(changes.Values(), 0) << "the same text again";
+
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
+    ASSERT_TRUE(Click(FindControl(setup, ControlId::rgModeFree)));
+    ASSERT_TRUE(Click(FindControl(setup, ControlId::bbtnSet)));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(phys) != usedFigure; }));
+    changes.Settle();
+    EXPECT_EQ(changes.Names(), 1);
+    EXPECT_EQ(changes.Values(), 1);
+    read = Read(held.get());
+    EXPECT_EQ(Utf8(read.name), Utf8(PanelName(L"物理メモリ", phys)));
+    EXPECT_EQ(Utf8(read.value), Utf8(TextOf(phys)));
+    CloseAndExpectExit0(p, meter);
+}
+
+// What a UI Automation client hears of each figure panel (Narrator's way):
+// a text's name, where the figure must be, for it never reads the MSAA
+// value. Wine 8 has no client of its own.
+TEST(AccessUia, AClientHearsEachFigureInItsPanelsName) {
+    ScreenReaderThread com;
+    ASSERT_TRUE(com.Ready());
+    Program p;
+    p.WriteIni(kQuietIni);
+    HWND meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr);
+    HWND setup = p.FindTop(kSetupClass);
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
+    const struct {
+        HWND panel;
+        const wchar_t* what;
+    } panels[] = {
+        {FindControl(meter, ControlId::pnlPhys), L"物理メモリ"},
+        {FindControl(meter, ControlId::pnlVirtual), L"仮想メモリ"},
+        {FindControl(setup, ControlId::pnlSec), L"更新間隔（秒）"},
+    };
+    for (const auto& c : panels) {
+        SCOPED_TRACE(Utf8(c.what));
+        ASSERT_FALSE(TextOf(c.panel).empty());
+        HRESULT hr = E_FAIL;
+        const std::wstring name = UiaNameOf(c.panel, &hr);
+        std::printf("%s: heard %s\n", Utf8(c.what).c_str(), Utf8(name).c_str());
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(Utf8(name), Utf8(PanelName(c.what, c.panel)));
+    }
+    CloseAndExpectExit0(p, meter);
 }
 
 }  // namespace

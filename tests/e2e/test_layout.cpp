@@ -4,6 +4,9 @@
 // KOMOREBI_WINE_DPI tells tools/wine-run). The numbers are written out, never
 // computed from a DPI.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,4 +100,86 @@ TEST(Layout, TheMeterAndTheDialogAtTheSystemDpi) {
     ASSERT_TRUE(p.WaitExit(10000));
     EXPECT_EQ(p.ExitCode(), 0u);
     EXPECT_EQ(p.ReadIni(), std::optional<std::string>("[フォーム位置]\r\nX=10\r\nY=20\r\n"));
+}
+
+namespace {
+
+// This prefix (one of its own) loses the replacements that map the
+// program's faces to the IPA fonts, as a machine lacks ＭＳ Ｐゴシック: the
+// program, started after, gets the face that Wine uses instead, wider.
+bool DropFontReplacements() {
+    HKEY key = nullptr;
+    LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0,
+                                   KEY_SET_VALUE, &key);
+    if (status == ERROR_FILE_NOT_FOUND) return true;
+    if (status != ERROR_SUCCESS) return false;
+    bool dropped = true;
+    for (const wchar_t* face : {L"ＭＳ Ｐゴシック", L"ＭＳ ゴシック"}) {
+        status = RegDeleteValueW(key, face);
+        dropped = dropped && (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND);
+    }
+    RegCloseKey(key);
+    return dropped;
+}
+
+}  // namespace
+
+// The interval's label, sized to its text, stops short of the figure on its
+// right: with the designed face it is as designed, with a wider one it is
+// cut at the figure, which stays whole; a pointer at the figure's centre
+// reaches the figure. KOMOREBI_E2E_WIDE_FONT: in the wider face.
+TEST(Layout, TheIntervalLabelEndsShortOfTheFigureBesideIt) {
+    ASSERT_TRUE(kDpiAware);
+    const bool wide = std::getenv("KOMOREBI_E2E_WIDE_FONT") != nullptr;
+    if (wide) {
+        ASSERT_TRUE(DropFontReplacements());
+    }
+    const char* asked = std::getenv("KOMOREBI_WINE_DPI");
+    const UINT dpi = asked ? static_cast<UINT>(std::atoi(asked)) : 96;
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+
+    Program p;
+    p.WriteIni("[フォーム位置]\r\nX=10\r\nY=20\r\n[設定]\r\n間隔=7\r\n");
+    HWND meter = p.StartShowingFigures();
+    ASSERT_NE(meter, nullptr) << "no meter window with figures";
+    ASSERT_TRUE(Click(FindControl(meter, ControlId::bbtnSystem)));
+    HWND setup = p.FindTop(kSetupClass, true);
+    ASSERT_NE(setup, nullptr) << "the dialog is not shown";
+    HWND label = FindControl(setup, ControlId::Label1);
+    HWND figure = FindControl(setup, ControlId::pnlSec);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(figure, nullptr);
+    const RECT l = RectInParent(label), f = RectInParent(figure);
+    std::printf("%s face, %u dpi: Label1 %ldx%ld at (%ld, %ld), pnlSec at (%ld, %ld)\n",
+                wide ? "a wider" : "the designed", dpi, l.right - l.left, l.bottom - l.top, l.left,
+                l.top, f.left, f.top);
+    EXPECT_LE(l.right, f.left) << "the label covers the figure";
+    if (wide) {
+        EXPECT_EQ(l.right, f.left) << "the text is no wider than with the designed face";
+    } else if (dpi == 96) {
+        EXPECT_EQ(l.right - l.left, 86) << "not the designed width";
+    }
+
+    const RECT screen = WindowRectOf(figure);
+    const POINT centre{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+    IAccessible* at = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    ASSERT_EQ(AccessibleObjectFromPoint(centre, &at, &child), S_OK);
+    ASSERT_NE(at, nullptr);
+    HWND reached = nullptr;
+    WindowFromAccessibleObject(at, &reached);
+    BSTR value = nullptr;
+    const HRESULT valueHr = at->get_accValue(child, &value);
+    const std::wstring heard = valueHr == S_OK && value ? value : L"(none)";
+    SysFreeString(value);
+    VariantClear(&child);
+    at->Release();
+    EXPECT_EQ(reached, figure) << "the pointer at the figure reaches "
+                               << (reached == label ? "the label" : "another window");
+    EXPECT_EQ(Utf8(heard), Utf8(TextOf(figure)));
+
+    PostMessageW(meter, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(p.WaitExit(10000));
+    CoUninitialize();
 }

@@ -111,7 +111,7 @@ private:
 struct Expected {
     const char* control;
     HWND hwnd;
-    const char* name;
+    std::string name;
     long role;
     const char* value;
     long state;     // these bits must be set
@@ -129,10 +129,11 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndWhatItShowsAsItsValue) {
         {"frmMain", m.Handle(), "使用", ROLE_SYSTEM_CLIENT, "(none)", 0, 0},
         {"bbtnSystem", m.bbtnSystem.Handle(), "システム", ROLE_SYSTEM_PUSHBUTTON, "(none)", 0,
          kOff},
-        {"pnlPhys", m.pnlPhys.Handle(), "物理メモリ", ROLE_SYSTEM_STATICTEXT, kUsedPhysMB, 0,
-         kFocusable},
-        {"pnlVirtual", m.pnlVirtual.Handle(), "仮想メモリ", ROLE_SYSTEM_STATICTEXT, kUsedVirtMB, 0,
-         kFocusable},
+        // A figure is named with what it is, and is the value too.
+        {"pnlPhys", m.pnlPhys.Handle(), std::string("物理メモリ ") + kUsedPhysMB,
+         ROLE_SYSTEM_STATICTEXT, kUsedPhysMB, 0, kFocusable},
+        {"pnlVirtual", m.pnlVirtual.Handle(), std::string("仮想メモリ ") + kUsedVirtMB,
+         ROLE_SYSTEM_STATICTEXT, kUsedVirtMB, 0, kFocusable},
         {"frmSetup", d.Handle(), "設定", ROLE_SYSTEM_DIALOG, "(none)", 0, 0},
         {"rgMode", d.rgMode.Handle(), "表示データ", ROLE_SYSTEM_GROUPING, "(none)", 0, 0},
         {"rgMode[0]", d.rgMode.ItemHandle(0), "使用メモリ", ROLE_SYSTEM_RADIOBUTTON, "(none)",
@@ -145,7 +146,8 @@ TEST_F(Accessibility, EveryControlHasANameARoleAndWhatItShowsAsItsValue) {
         {"bbtnSet", d.bbtnSet.Handle(), "設定", ROLE_SYSTEM_PUSHBUTTON, "(none)", 0, kOff},
         {"bbtnReturn", d.bbtnReturn.Handle(), "フォームを閉じる", ROLE_SYSTEM_PUSHBUTTON, "(none)",
          0, kOff},
-        {"pnlSec", d.pnlSec.Handle(), "更新間隔（秒）", ROLE_SYSTEM_STATICTEXT, "7", 0, kFocusable},
+        {"pnlSec", d.pnlSec.Handle(), "更新間隔（秒） 7", ROLE_SYSTEM_STATICTEXT, "7", 0,
+         kFocusable},
         {"rgType", d.rgType.Handle(), "表示タイプ", ROLE_SYSTEM_GROUPING, "(none)", kOff, 0},
         {"rgType[0]", d.rgType.ItemHandle(0), "Ｂｙｔｅ", ROLE_SYSTEM_RADIOBUTTON, "(none)", kOff,
          kChecked},
@@ -360,13 +362,16 @@ TEST_F(Accessibility, AFloodOfQuestionsLeavesOneObjectPerWindow) {
     standard->Release();
 }
 
-// EVENT_OBJECT_VALUECHANGE of one window, counted.
+// EVENT_OBJECT_VALUECHANGE and EVENT_OBJECT_NAMECHANGE of one window, counted.
 HWND g_watched = nullptr;
 int g_valueChanges = 0;
+int g_nameChanges = 0;
 
-void CALLBACK CountValueChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
-                               DWORD) {
-    if (hwnd == g_watched && object == OBJID_CLIENT && child == CHILDID_SELF) ++g_valueChanges;
+void CALLBACK CountValueChange(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child,
+                               DWORD, DWORD) {
+    if (hwnd != g_watched || object != OBJID_CLIENT || child != CHILDID_SELF) return;
+    if (event == EVENT_OBJECT_VALUECHANGE) ++g_valueChanges;
+    if (event == EVENT_OBJECT_NAMECHANGE) ++g_nameChanges;
 }
 
 void RunQueue() {
@@ -388,9 +393,10 @@ TEST_F(Accessibility, APanelsValueFollowsEveryRefreshAndOnlyAChangeIsAnnounced) 
         return object->get_accValue(self, &s) == S_OK ? Text(s) : (SysFreeString(s), "(none)");
     };
     g_watched = m.pnlPhys.Handle();
-    g_valueChanges = 0;
+    g_valueChanges = g_nameChanges = 0;
+    // The figure is in the name too: its change is also the name's.
     HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+        SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
                         CountValueChange, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     auto tick = [&] {
@@ -402,10 +408,12 @@ TEST_F(Accessibility, APanelsValueFollowsEveryRefreshAndOnlyAChangeIsAnnounced) 
     tick();  // the same figures
     EXPECT_EQ(value(), kUsedPhysMB);
     EXPECT_EQ(g_valueChanges, 0);
+    EXPECT_EQ(g_nameChanges, 0);
     DispMode = 1;  // free memory
     tick();
     EXPECT_EQ(value(), kFreePhysMB);
     EXPECT_EQ(g_valueChanges, 1);
+    EXPECT_EQ(g_nameChanges, 1);
 
     UnhookWinEvent(hook);
     object->Release();
