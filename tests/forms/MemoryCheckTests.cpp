@@ -348,10 +348,23 @@ TEST_F(MemoryCheckFollowHidden, ANotesBufferIsWrittenForTheCountAtWParam) {
 
 // ---- From another thread, to the windows ---------------------------------
 
+// The access violations raised in this process: the system may swallow
+// one in a window procedure that a sent message runs, so a fault would pass
+// unseen.
+LONG violations = 0;
+LONG CALLBACK NoteViolation(EXCEPTION_POINTERS* info) {
+    if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+        InterlockedIncrement(&violations);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 // The forms made, not shown: a tooltip of the meter, a panel of ours.
 class MemoryCheckFromAnotherThreadHidden : public BothForms<> {
 protected:
     void SetUp() override {
+        violations = 0;
+        noting_ = AddVectoredExceptionHandler(1, NoteViolation);
+        ASSERT_NE(noting_, nullptr);
         settings.values = {{"X", "30"}, {"Y", "40"}, {"モード", "0"}, {"間隔", "1"}, {"表示", "1"}};
         MakeForms();
         HWND meter = meter_->Handle();
@@ -361,7 +374,13 @@ protected:
         ASSERT_NE(hints, nullptr);
         ASSERT_TRUE(pages.Made());
     }
+    void TearDown() override {
+        EXPECT_EQ(violations, 0) << "a window procedure faulted";
+        if (noting_) RemoveVectoredExceptionHandler(noting_);
+        BothForms::TearDown();
+    }
 
+    void* noting_ = nullptr;
     FakeMemory memory_;
     const InstalledMemory installedMemory_{memory_};
     Pages pages{2};
