@@ -131,6 +131,10 @@ TEST_P(MemoryCheckNextRegionHidden, EveryByteOfARangeIsInMemoryWithTheAccess) {
     const BYTE* accels = end - 3 * sizeof(UDACCEL);
     EXPECT_TRUE(PointersHold(UDM_SETACCEL, 3, L(accels)));
     EXPECT_EQ(PointersHold(UDM_SETACCEL, 4, L(accels)), next.reads);
+    // Counts no memory holds: one over the longest, one whose bytes would
+    // wrap round to 0.
+    EXPECT_FALSE(PointersHold(UDM_SETACCEL, 0x10001, L(accels)));
+    EXPECT_FALSE(PointersHold(UDM_SETACCEL, ~WPARAM{0} / sizeof(UDACCEL) + 1, L(accels)));
     // The size chosen by wParam: a RECT fits, NCCALCSIZE_PARAMS do not.
     EXPECT_TRUE(PointersHold(WM_NCCALCSIZE, FALSE, L(end - sizeof(RECT))));
     EXPECT_EQ(PointersHold(WM_NCCALCSIZE, TRUE, L(end - sizeof(RECT))), next.writes);
