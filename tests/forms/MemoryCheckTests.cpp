@@ -324,6 +324,7 @@ TEST_F(MemoryCheckFollowHidden, AToolInReadOnlyMemoryIsOnlyRead) {
     EXPECT_FALSE(PointersHold(TTM_GETTOOLINFOW, 0, L(tool)));
     EXPECT_FALSE(PointersHold(TTM_GETCURRENTTOOLW, 0, L(tool)));
     EXPECT_TRUE(PointersHold(TTM_GETCURRENTTOOLW, 0, 0)) << "0 asks for nothing";
+    EXPECT_FALSE(PointersHold(TTM_GETTOOLINFOW, 0, 0)) << "0 where a tool must be";
 }
 
 // TTM_HITTEST writes the tool's text of the TTHITTESTINFO.
@@ -346,6 +347,11 @@ TEST_F(MemoryCheckFollowHidden, ANotesBufferIsWrittenForTheCountAtWParam) {
     EXPECT_TRUE(PointersHold(BCM_GETNOTE, W(count), L(buffer)));
     *count = 11;
     EXPECT_FALSE(PointersHold(BCM_GETNOTE, W(count), L(buffer)));
+    // A count the buffer holds, but in read-only memory: the control writes
+    // the note's length back.
+    ASSERT_TRUE(pages.Set(1, PAGE_READWRITE));
+    *reinterpret_cast<DWORD*>(ReadOnly()) = 10;
+    ASSERT_TRUE(pages.Set(1, PAGE_READONLY));
     EXPECT_FALSE(PointersHold(BCM_GETNOTE, W(ReadOnly()), L(buffer))) << "a read-only count";
     EXPECT_FALSE(PointersHold(BCM_GETNOTE, 0, L(buffer))) << "no count";
 }
