@@ -17,8 +17,6 @@ using namespace e2e;
 
 namespace {
 
-void PrintTo(const TMalformed& m, std::ostream* os) { *os << m.name; }
-
 // Under Wine 8 only the DPI changes arrive from another process: a message
 // with a null pointer is not delivered across processes at all, so the form
 // tests send those in-process.

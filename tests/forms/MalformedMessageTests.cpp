@@ -22,8 +22,6 @@
 
 namespace {
 
-void PrintTo(const TMalformed& m, std::ostream* os) { *os << m.name; }
-
 // The window being sent the message, named by its class, for the report
 // of a fault.
 wchar_t faultingClass[64] = L"";

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct TMalformed {
     UINT msg;
     WPARAM wParam;
 };
+
+inline void PrintTo(const TMalformed& m, std::ostream* os) { *os << m.name; }
 
 // The wParams with which the receiver reaches through lParam where 0 would
 // not have it, or with which a message is sent more than once (then the
