@@ -2,178 +2,180 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace {
 
-TShape Plain() { return {}; }
-TShape Kind(TKind kind) {
-    TShape s;
-    s.kind = kind;
-    return s;
+using namespace rows;
+
+constexpr TMessageRow kRowsAsWritten[] = {
+#define ROW(msg, kind, w, l, text, follow) {msg, TKind::kind, w, l, TText::text, TFollow::follow},
+#include "forms/MessageRows.h"
+#undef ROW
+};
+
+constexpr bool Deep(const TMessageRow& r) {
+    return r.follow != TFollow::Nothing || r.l.count == TCount::String ||
+           r.l.count == TCount::AtWParam;
 }
-TShape InL(LPARAM l, SIZE_T size, unsigned char access, bool optional = false) {
-    TShape s;
-    s.kind = TKind::Pointers;
-    s.p[1] = {static_cast<ULONG_PTR>(l), size, access, optional};
-    return s;
+
+// Sorted by message, for the search; a message in two rows, or a row whose
+// kind does not say what its pointers are, does not build.
+constexpr auto kRows = [] {
+    std::array<TMessageRow, std::size(kRowsAsWritten)> sorted{};
+    std::copy(std::begin(kRowsAsWritten), std::end(kRowsAsWritten), sorted.begin());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TMessageRow& a, const TMessageRow& b) { return a.msg < b.msg; });
+    return sorted;
+}();
+
+constexpr bool RowsAgree() {
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        const TMessageRow& r = kRows[i];
+        if (i > 0 && kRows[i - 1].msg == r.msg) return false;
+        const bool pointers = r.w.access || r.l.access;
+        switch (r.kind) {
+            case TKind::Pointers:
+                if (!pointers || Deep(r)) return false;
+                break;
+            case TKind::Deep:
+                if (!Deep(r) || (r.follow != TFollow::Nothing && !r.l.size)) return false;
+                break;
+            case TKind::Life:
+            case TKind::Dpi: break;  // judged by their own rules, not by their pointers
+            default:
+                if (pointers) return false;
+        }
+    }
+    return true;
 }
-TShape DeepL(bool optional = false) {
-    TShape s;
-    s.kind = TKind::Deep;
-    s.optional = optional;
-    return s;
+static_assert(RowsAgree(), "a message twice, or a row whose kind and pointers disagree");
+
+const TMessageRow* Find(UINT msg) {
+    const auto at = std::lower_bound(kRows.begin(), kRows.end(), msg,
+                                     [](const TMessageRow& r, UINT m) { return r.msg < m; });
+    return at != kRows.end() && at->msg == msg ? &*at : nullptr;
+}
+
+constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                            PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+constexpr DWORD kWritable =
+    PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+constexpr SIZE_T kLongestString = 0x10000;  // characters, with the 0
+
+// The end of the region that holds `at`, if the region is committed memory
+// of ours with the access asked and no guard page; else 0.
+ULONG_PTR RegionEnd(ULONG_PTR at, unsigned char access) {
+    MEMORY_BASIC_INFORMATION m{};
+    if (!VirtualQuery(reinterpret_cast<const void*>(at), &m, sizeof m)) return 0;
+    if (m.State != MEM_COMMIT || (m.Protect & PAGE_GUARD)) return 0;
+    if ((access & kRead) && !(m.Protect & kReadable)) return 0;
+    if ((access & kWrite) && !(m.Protect & kWritable)) return 0;
+    return reinterpret_cast<ULONG_PTR>(m.BaseAddress) + m.RegionSize;
+}
+
+bool Reaches(ULONG_PTR at, SIZE_T size, unsigned char access) {
+    const ULONG_PTR end = at + size;
+    if (end < at) return false;
+    while (at < end) {
+        at = RegionEnd(at, access);
+        if (!at) return false;
+    }
+    return true;
+}
+
+// A string that ends within readable memory of ours, each character wholly
+// in one region.
+bool ReadableString(ULONG_PTR at, SIZE_T charSize) {
+    ULONG_PTR end = at;  // of the region being read
+    for (SIZE_T n = 0; n < kLongestString; ++n, at += charSize) {
+        if (at >= end && !(end = RegionEnd(at, kRead))) return false;
+        if (end - at < charSize) return false;  // a character across the region's end
+        if (charSize == 1 ? *reinterpret_cast<const char*>(at) == 0
+                          : *reinterpret_cast<const wchar_t*>(at) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The pointer v of a row's parameter holds what the rule asks.
+bool Holds(const TPointerRule& p, ULONG_PTR v, WPARAM w, SIZE_T charSize) {
+    if (!p.access) return true;
+    if (!v) return p.zeroOk || (p.count == TCount::WParam && w == 0);
+    const SIZE_T size = w && p.sizeIfW ? p.sizeIfW : p.size;
+    switch (p.count) {
+        case TCount::One: return Reaches(v, size, p.access);
+        case TCount::WParam: return Reaches(v, Elements(w, size), p.access);
+        case TCount::String: return ReadableString(v, charSize);
+        case TCount::AtWParam: {
+            if (!Reaches(w, sizeof(DWORD), kReadWrite)) return false;
+            return Reaches(v, Elements(*reinterpret_cast<const DWORD*>(w), size), p.access);
+        }
+    }
+    return false;
+}
+
+// A tool's text as a tooltip reads it (a pointer, unless a callback or a
+// resource's number) or writes it (up to chars characters).
+bool ToolTextHolds(const TTTOOLINFOW& tool, bool writes, SIZE_T chars, SIZE_T charSize) {
+    const auto text = reinterpret_cast<ULONG_PTR>(tool.lpszText);
+    if (!text || tool.lpszText == LPSTR_TEXTCALLBACKW || IS_INTRESOURCE(tool.lpszText)) return true;
+    return writes ? Reaches(text, Elements(chars, charSize), kWrite)
+                  : ReadableString(text, charSize);
+}
+
+// lParam's structure, which holds, followed as far as the receiver follows
+// it.
+bool FollowHolds(const TMessageRow& row, WPARAM w, ULONG_PTR l, SIZE_T charSize) {
+    switch (row.follow) {
+        case TFollow::Nothing: return true;
+        case TFollow::ToolText:
+            return ToolTextHolds(*reinterpret_cast<const TTTOOLINFOW*>(l), row.l.access & kWrite,
+                                 INFOTIPSIZE, charSize);
+        case TFollow::ToolTextUpToW:
+            return ToolTextHolds(*reinterpret_cast<const TTTOOLINFOW*>(l), true,
+                                 w ? w : INFOTIPSIZE, charSize);
+        case TFollow::TitleBuffer: {
+            const auto& title = *reinterpret_cast<const TTGETTITLE*>(l);
+            return !title.pszTitle || Reaches(reinterpret_cast<ULONG_PTR>(title.pszTitle),
+                                              Elements(title.cch, sizeof(wchar_t)), kWrite);
+        }
+        case TFollow::HitTestTool:
+            return ToolTextHolds(reinterpret_cast<const TTHITTESTINFOW*>(l)->ti, true, INFOTIPSIZE,
+                                 charSize);
+    }
+    return false;
 }
 
 }  // namespace
 
-// What the documentation of Windows and of the controls we host (buttons,
-// the up-down, tooltips, statics, and our forms' dialog messages) says a
-// message carries. The ranges of these controls do not overlap, so the
-// number alone tells; messages another class would take the same number
-// for are not sent to our windows by anyone but a stranger.
-TShape Describe(UINT msg, WPARAM w, LPARAM l) noexcept {
-    switch (msg) {
-        case WM_NCCREATE:
-        case WM_CREATE:
-        case WM_DESTROY:
-        case WM_NCDESTROY: return Kind(TKind::Life);
-        case WM_DPICHANGED: return Kind(TKind::Dpi);
-        case WM_GETTEXTLENGTH:
-        case WM_GETOBJECT: return Kind(TKind::SentOnly);
-        case WM_GETTEXT: return InL(l, Elements(w, sizeof(wchar_t)), kWrite, w == 0);
-        case WM_SETTEXT: return DeepL(true);
-        case WM_NCCALCSIZE: return InL(l, w ? sizeof(NCCALCSIZE_PARAMS) : sizeof(RECT), kReadWrite);
-        case WM_GETMINMAXINFO: return InL(l, sizeof(MINMAXINFO), kReadWrite);
-        case WM_WINDOWPOSCHANGING: return InL(l, sizeof(WINDOWPOS), kReadWrite);
-        case WM_WINDOWPOSCHANGED: return InL(l, sizeof(WINDOWPOS), kRead);
-        case WM_STYLECHANGING: return InL(l, sizeof(STYLESTRUCT), kReadWrite);
-        case WM_STYLECHANGED: return InL(l, sizeof(STYLESTRUCT), kRead);
-        case WM_NOTIFY: return InL(l, sizeof(NMHDR), kRead);
-        case WM_DRAWITEM: return InL(l, sizeof(DRAWITEMSTRUCT), kRead);
-        case WM_MEASUREITEM: return InL(l, sizeof(MEASUREITEMSTRUCT), kReadWrite);
-        case WM_COMPAREITEM: return InL(l, sizeof(COMPAREITEMSTRUCT), kRead);
-        case WM_DELETEITEM: return InL(l, sizeof(DELETEITEMSTRUCT), kRead);
-        case WM_HELP: return InL(l, sizeof(HELPINFO), kRead);
-        case WM_COPYDATA: return InL(l, sizeof(COPYDATASTRUCT), kRead);
-        case WM_GETDLGCODE: return InL(l, sizeof(MSG), kRead, true);
-        case WM_SIZING:
-        case WM_MOVING: return InL(l, sizeof(RECT), kReadWrite);
-
-        // Buttons and statics: handles and numbers only.
-        case BM_SETCHECK:
-        case BM_SETSTATE:
-        case BM_CLICK:
-        case BM_SETIMAGE:
-        case STM_SETICON:
-        case STM_SETIMAGE: return Kind(TKind::Changes);
-
-        // Our forms' dialog messages (DM_SETDEFID is also TTM_ACTIVATE).
-        case DM_GETDEFID:
-        case DM_SETDEFID:
-        case DM_REPOSITION:
-        // Tooltips.
-        case TTM_SETDELAYTIME:
-        case TTM_GETTOOLCOUNT:
-        case TTM_TRACKPOSITION:
-        case TTM_SETTIPBKCOLOR:
-        case TTM_SETTIPTEXTCOLOR:
-        case TTM_GETDELAYTIME:
-        case TTM_GETTIPBKCOLOR:
-        case TTM_GETTIPTEXTCOLOR:
-        case TTM_SETMAXTIPWIDTH:
-        case TTM_GETMAXTIPWIDTH:
-        case TTM_POP:
-        case TTM_UPDATE:
-        case TTM_POPUP: return Plain();
-        case TTM_DELTOOLA:
-        case TTM_DELTOOLW:
-        case TTM_NEWTOOLRECTA:
-        case TTM_NEWTOOLRECTW:
-        case TTM_TRACKACTIVATE:
-        case TTM_GETBUBBLESIZE: return InL(l, sizeof(TTTOOLINFOW), kRead);
-        case TTM_RELAYEVENT: return InL(l, sizeof(MSG), kRead);
-        case TTM_WINDOWFROMPOINT: return InL(l, sizeof(POINT), kRead);
-        case TTM_SETMARGIN: return InL(l, sizeof(RECT), kRead);
-        case TTM_GETMARGIN: return InL(l, sizeof(RECT), kWrite);
-        case TTM_ADJUSTRECT: return InL(l, sizeof(RECT), kReadWrite);
-        case TTM_ADDTOOLA:
-        case TTM_ADDTOOLW:
-        case TTM_SETTOOLINFOA:
-        case TTM_SETTOOLINFOW:
-        case TTM_UPDATETIPTEXTA:
-        case TTM_UPDATETIPTEXTW:
-        case TTM_GETTOOLINFOA:
-        case TTM_GETTOOLINFOW:
-        case TTM_ENUMTOOLSA:
-        case TTM_ENUMTOOLSW:
-        case TTM_HITTESTA:
-        case TTM_HITTESTW:
-        case TTM_GETTEXTA:
-        case TTM_GETTEXTW:
-        case TTM_SETTITLEA:
-        case TTM_SETTITLEW:
-        case TTM_GETTITLE:
-        case CCM_SETWINDOWTHEME: return DeepL();
-        case TTM_GETCURRENTTOOLA:
-        case TTM_GETCURRENTTOOLW: return DeepL(true);
-
-        // The up-down.
-        case UDM_SETRANGE:
-        case UDM_SETPOS:
-        case UDM_SETRANGE32:
-        case UDM_SETPOS32: return Kind(TKind::Changes);
-        case UDM_GETRANGE:
-        case UDM_GETPOS:
-        case UDM_SETBUDDY:
-        case UDM_GETBUDDY:
-        case UDM_SETBASE:
-        case UDM_GETBASE: return Plain();
-        case UDM_SETACCEL: return InL(l, Elements(w, sizeof(UDACCEL)), kRead);
-        case UDM_GETACCEL: return InL(l, Elements(w, sizeof(UDACCEL)), kWrite);
-        case UDM_GETRANGE32: {
-            TShape s = InL(l, sizeof(INT), kWrite, true);
-            s.p[0] = {static_cast<ULONG_PTR>(w), sizeof(INT), kWrite, true};
-            return s;
-        }
-        case UDM_GETPOS32: return InL(l, sizeof(BOOL), kWrite, true);
-
-        // The buttons of the common controls.
-        case BCM_GETIDEALSIZE: return InL(l, sizeof(SIZE), kReadWrite);
-        case BCM_SETIMAGELIST: return InL(l, sizeof(BUTTON_IMAGELIST), kRead);
-        case BCM_GETIMAGELIST: return InL(l, sizeof(BUTTON_IMAGELIST), kWrite);
-        case BCM_SETTEXTMARGIN: return InL(l, sizeof(RECT), kRead);
-        case BCM_GETTEXTMARGIN: return InL(l, sizeof(RECT), kWrite);
-        case BCM_SETSPLITINFO: return InL(l, sizeof(BUTTON_SPLITINFO), kRead);
-        case BCM_GETSPLITINFO: return InL(l, sizeof(BUTTON_SPLITINFO), kReadWrite);
-        case BCM_SETNOTE:
-        case BCM_GETNOTE: return DeepL();
-        case BCM_SETDROPDOWNSTATE:
-        case BCM_GETNOTELENGTH:
-        case BCM_SETSHIELD:
-
-        // The common controls' own.
-        case CCM_SETUNICODEFORMAT:
-        case CCM_GETUNICODEFORMAT:
-        case CCM_SETVERSION:
-        case CCM_GETVERSION:
-        case CCM_DPISCALE: return Plain();
-        default:
-            // Registered messages (0xC000 and up) are named by a string, not
-            // by a control.
-            return msg >= WM_USER && msg < 0xC000 ? Kind(TKind::Unknown) : Plain();
-    }
+TShape Describe(UINT msg, WPARAM, LPARAM) noexcept {
+    if (const TMessageRow* row = Find(msg)) return {row->kind, row};
+    // Registered messages (0xC000 and up) are named by a string, not by a
+    // control.
+    return {msg >= WM_USER && msg < 0xC000 ? TKind::Unknown : TKind::Plain, nullptr};
 }
 
-bool Wide(UINT msg) noexcept {
-    switch (msg) {
-        case TTM_ADDTOOLA:
-        case TTM_SETTOOLINFOA:
-        case TTM_UPDATETIPTEXTA:
-        case TTM_GETTOOLINFOA:
-        case TTM_ENUMTOOLSA:
-        case TTM_HITTESTA:
-        case TTM_GETTEXTA:
-        case TTM_SETTITLEA:
-        case TTM_GETCURRENTTOOLA: return false;
-        default: return true;
+bool MissesAPointer(const TShape& shape, WPARAM w, LPARAM l) noexcept {
+    if (!shape.row) return false;
+    for (const auto& [p, v] : {std::pair{shape.row->w, static_cast<ULONG_PTR>(w)},
+                               std::pair{shape.row->l, static_cast<ULONG_PTR>(l)}}) {
+        if (p.access && !v && !p.zeroOk && !(p.count == TCount::WParam && w == 0)) return true;
     }
+    return false;
+}
+
+bool PointersHold(UINT msg, WPARAM w, LPARAM l) noexcept {
+    const TMessageRow* row = Find(msg);
+    if (!row) return true;
+    const SIZE_T charSize = row->text == TText::Ansi ? sizeof(char) : sizeof(wchar_t);
+    const auto at = static_cast<ULONG_PTR>(l);
+    return Holds(row->w, static_cast<ULONG_PTR>(w), w, charSize) &&
+           Holds(row->l, at, w, charSize) && (!at || FollowHolds(*row, w, at, charSize));
+}
+
+bool Reachable(const void* at, SIZE_T size, unsigned char access) noexcept {
+    return Reaches(reinterpret_cast<ULONG_PTR>(at), size, access);
 }

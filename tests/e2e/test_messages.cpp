@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ControlIds.h"
+#include "MessageCatalogue.h"
 #include "checks.h"
 #include "driver.h"
 
@@ -16,23 +17,18 @@ using namespace e2e;
 
 namespace {
 
-struct Malformed {
-    const char* name;
-    UINT msg;
-    WPARAM wParam;
-};
+// Under Wine 8 only the DPI changes arrive from another process: a message
+// with a null pointer is not delivered across processes at all, so the form
+// tests send those in-process.
+std::vector<TMalformed> ArrivingFromAnotherProcess() {
+    std::vector<TMalformed> out;
+    for (const TMalformed& m : MessagesLackingTheirPointer()) {
+        if (Describe(m.msg, m.wParam, 0).kind == TKind::Dpi) out.push_back(m);
+    }
+    return out;
+}
 
-void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
-
-// Under Wine 8 only these arrive from another process: a message with a null
-// pointer is not delivered across processes at all, so the form tests send
-// those in-process.
-const Malformed kMalformed[] = {
-    {"WM_DPICHANGED_0", WM_DPICHANGED, 0},
-    {"WM_DPICHANGED_65535", WM_DPICHANGED, MAKEWPARAM(0xFFFF, 0xFFFF)},
-};
-
-class MalformedMessage : public ::testing::TestWithParam<Malformed> {};
+class MalformedMessage : public ::testing::TestWithParam<TMalformed> {};
 
 // Every panel shows a figure again after it was overwritten: only a tick
 // writes one.
@@ -59,7 +55,7 @@ class MalformedMessage : public ::testing::TestWithParam<Malformed> {};
 }
 
 TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
-    const Malformed& m = GetParam();
+    const TMalformed& m = GetParam();
     Program p;
     p.WriteIni("[フォーム位置]\r\nX=10\r\nY=20\r\n[設定]\r\nモード=0\r\n間隔=1\r\n表示=1\r\n");
     p.Start();
@@ -76,7 +72,8 @@ TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
         for (HWND control : Descendants(form)) targets.push_back(control);
     }
     ASSERT_GE(targets.size(), 2u + 3u + 11u);  // the forms, 3 and 11 controls
-    for (HWND target : targets) ASSERT_TRUE(p.SendForeign(target, m.msg, m.wParam, 0, m.name));
+    for (HWND target : targets)
+        ASSERT_TRUE(p.SendForeign(target, m.msg, m.wParam, 0, m.name.c_str()));
 
     const SIZE meterClient = ClientSizeOf(meter), setupClient = ClientSizeOf(setup);
     EXPECT_EQ(meterClient.cx, 104);
@@ -95,8 +92,9 @@ TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
     EXPECT_EQ(ini->substr(0, ini->find("[設定]")), "[フォーム位置]\r\nX=30\r\nY=40\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, MalformedMessage, ::testing::ValuesIn(kMalformed),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, MalformedMessage,
+                         ::testing::ValuesIn(ArrivingFromAnotherProcess()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ControlIds.h"
+#include "MessageCatalogue.h"
 #include "checks.h"
 #include "driver.h"
 
@@ -111,34 +112,26 @@ protected:
 
 // Every message of the ranges of the controls the program hosts (buttons,
 // the up-down, tooltips, statics, the common controls' own, and the dialog
-// messages of our forms), with a pointer no program has in wParam and then
-// in lParam, sent and posted to every window of the program.
-struct Range {
-    const char* name;
-    UINT first, last;
-};
-const Range kRanges[] = {
-    {"BM_", BM_GETCHECK, BM_SETDONTCLICK},   {"STM_", STM_SETICON, STM_GETIMAGE},
-    {"DM_/TTM_", WM_USER + 0, WM_USER + 59},  // DM_GETDEFID .. TTM_GETCURRENTTOOLW
-    {"UDM_", UDM_SETRANGE, UDM_GETPOS32},    {"BCM_", BCM_FIRST, BCM_FIRST + 0x0C},
-    {"CCM_", CCM_FIRST, CCM_DPISCALE},
-};
-
+// messages of our forms), as the table of messages has them
+// (MessageCatalogue.h), with a pointer no program has in wParam and then in
+// lParam, sent and posted to every window of the program.
 TEST_F(Origin, EveryControlMessageWithABadPointerIsIgnored) {
     const std::vector<HWND> targets = p.EveryWindow();
     bool tooltips = false;
     for (HWND w : targets) tooltips = tooltips || ClassOf(w) == TOOLTIPS_CLASSW;
     ASSERT_TRUE(tooltips) << "no hint window was made";
+    const std::vector<TMessageRange> ranges = ControlMessageRanges();
+    ASSERT_FALSE(ranges.empty());
     int messages = 0, faulted = 0;
     std::vector<std::string> faults;
-    for (const Range& range : kRanges) {
+    for (const TMessageRange& range : ranges) {
         for (UINT msg = range.first; msg <= range.last; ++msg) {
             ++messages;
             for (int inLParam = 0; inLParam < 2; ++inLParam) {
                 const WPARAM w = inLParam ? 0 : kBad;
                 const LPARAM l = inLParam ? static_cast<LPARAM>(kBad) : 0;
                 const std::string name =
-                    std::string(range.name) + Hex(msg) + (inLParam ? "(0, 0x10)" : "(0x10, 0)");
+                    range.name + Hex(msg) + (inLParam ? "(0, 0x10)" : "(0x10, 0)");
                 for (HWND target : targets) {
                     if (!IsWindow(target)) continue;  // one the program itself let go
                     if (auto sent = p.SendForeign(target, msg, w, l, name.c_str()); !sent) {
@@ -154,15 +147,15 @@ TEST_F(Origin, EveryControlMessageWithABadPointerIsIgnored) {
                           << " windows; the first: " << (faults.empty() ? "" : faults.front());
     ASSERT_TRUE(p.NoFaultSoFar());
 
-    for (const Range& range : kRanges) {
+    for (const TMessageRange& range : ranges) {
         for (UINT msg = range.first; msg <= range.last; ++msg) {
             for (HWND target : targets) {
                 if (!IsWindow(target)) continue;
                 PostMessageW(target, msg, kBad, 0);
                 PostMessageW(target, msg, 0, static_cast<LPARAM>(kBad));
             }
-            ASSERT_TRUE(PostedTaken("posting " + std::string(range.name) + Hex(msg) +
-                                    " with 0x10 to every window"));
+            ASSERT_TRUE(
+                PostedTaken("posting " + range.name + Hex(msg) + " with 0x10 to every window"));
         }
     }
     std::cout << messages << " messages, twice each, sent and posted to " << targets.size()

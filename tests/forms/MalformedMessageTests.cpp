@@ -1,6 +1,7 @@
 // Messages no window of ours should get, as another program or a careless
-// caller can send them: each message whose lParam points to something, with
-// lParam 0, and a DPI change to a DPI no screen has. Sent to both forms,
+// caller can send them: each message of the table whose lParam must point to
+// something, with lParam 0 (MessageCatalogue.h), a DPI change among them
+// also to a DPI no screen has. Sent to both forms,
 // every control and both hint windows, in-process, so lParam 0 arrives as
 // it was sent; the meter must go on refreshing and saving.
 #include <gtest/gtest.h>
@@ -15,80 +16,11 @@
 
 #include "BothForms.h"
 #include "Fakes.h"
+#include "MessageCatalogue.h"
 #include "UMain.h"
 #include "USetup.h"
 
 namespace {
-
-struct Malformed {
-    const char* name;
-    UINT msg;
-    WPARAM wParam;
-};
-
-void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
-
-const Malformed kMalformed[] = {
-    {"WM_NOTIFY", WM_NOTIFY, 0},
-    {"WM_DRAWITEM", WM_DRAWITEM, 0},
-    {"WM_MEASUREITEM", WM_MEASUREITEM, 0},
-    {"WM_COMPAREITEM", WM_COMPAREITEM, 0},
-    {"WM_DELETEITEM", WM_DELETEITEM, 0},
-    {"WM_GETMINMAXINFO", WM_GETMINMAXINFO, 0},
-    {"WM_WINDOWPOSCHANGING", WM_WINDOWPOSCHANGING, 0},
-    {"WM_WINDOWPOSCHANGED", WM_WINDOWPOSCHANGED, 0},
-    {"WM_NCCREATE", WM_NCCREATE, 0},
-    {"WM_CREATE", WM_CREATE, 0},
-    {"WM_NCCALCSIZE", WM_NCCALCSIZE, 0},
-    {"WM_NCCALCSIZE_TRUE", WM_NCCALCSIZE, TRUE},
-    {"WM_STYLECHANGING", WM_STYLECHANGING, static_cast<WPARAM>(GWL_STYLE)},
-    {"WM_STYLECHANGED", WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE)},
-    {"WM_GETTEXT", WM_GETTEXT, 64},
-    {"WM_HELP", WM_HELP, 0},
-    {"WM_DPICHANGED_0", WM_DPICHANGED, 0},
-    {"WM_DPICHANGED_65535", WM_DPICHANGED, MAKEWPARAM(0xFFFF, 0xFFFF)},
-    // The system controls' own messages that take a pointer, which nothing
-    // marshals: another program's 0 arrives as 0. Each wParam is one that
-    // has the control read or write through lParam.
-    {"UDM_SETACCEL", UDM_SETACCEL, 1},
-    {"UDM_GETACCEL", UDM_GETACCEL, 1},
-    {"TTM_ADDTOOLW", TTM_ADDTOOLW, 0},
-    {"TTM_ADDTOOLA", TTM_ADDTOOLA, 0},
-    {"TTM_DELTOOLW", TTM_DELTOOLW, 0},
-    {"TTM_DELTOOLA", TTM_DELTOOLA, 0},
-    {"TTM_NEWTOOLRECTW", TTM_NEWTOOLRECTW, 0},
-    {"TTM_NEWTOOLRECTA", TTM_NEWTOOLRECTA, 0},
-    {"TTM_GETTOOLINFOW", TTM_GETTOOLINFOW, 0},
-    {"TTM_GETTOOLINFOA", TTM_GETTOOLINFOA, 0},
-    {"TTM_SETTOOLINFOW", TTM_SETTOOLINFOW, 0},
-    {"TTM_SETTOOLINFOA", TTM_SETTOOLINFOA, 0},
-    {"TTM_HITTESTW", TTM_HITTESTW, 0},
-    {"TTM_HITTESTA", TTM_HITTESTA, 0},
-    {"TTM_GETTEXTW", TTM_GETTEXTW, 64},
-    {"TTM_GETTEXTA", TTM_GETTEXTA, 64},
-    {"TTM_UPDATETIPTEXTW", TTM_UPDATETIPTEXTW, 0},
-    {"TTM_UPDATETIPTEXTA", TTM_UPDATETIPTEXTA, 0},
-    {"TTM_ENUMTOOLSW", TTM_ENUMTOOLSW, 0},
-    {"TTM_ENUMTOOLSA", TTM_ENUMTOOLSA, 0},
-    {"TTM_WINDOWFROMPOINT", TTM_WINDOWFROMPOINT, 0},
-    {"TTM_TRACKACTIVATE", TTM_TRACKACTIVATE, TRUE},
-    {"TTM_GETBUBBLESIZE", TTM_GETBUBBLESIZE, 0},
-    {"TTM_RELAYEVENT", TTM_RELAYEVENT, 0},
-    {"TTM_ADJUSTRECT", TTM_ADJUSTRECT, TRUE},
-    {"TTM_SETMARGIN", TTM_SETMARGIN, 0},
-    {"TTM_GETMARGIN", TTM_GETMARGIN, 0},
-    {"TTM_SETTITLEW", TTM_SETTITLEW, TTI_INFO},
-    {"TTM_SETTITLEA", TTM_SETTITLEA, TTI_INFO},
-    {"TTM_GETTITLE", TTM_GETTITLE, 0},
-    {"BCM_GETIDEALSIZE", BCM_GETIDEALSIZE, 0},
-    {"BCM_SETIMAGELIST", BCM_SETIMAGELIST, 0},
-    {"BCM_GETIMAGELIST", BCM_GETIMAGELIST, 0},
-    {"BCM_SETTEXTMARGIN", BCM_SETTEXTMARGIN, 0},
-    {"BCM_GETTEXTMARGIN", BCM_GETTEXTMARGIN, 0},
-    {"BCM_SETSPLITINFO", BCM_SETSPLITINFO, 0},
-    {"BCM_GETSPLITINFO", BCM_GETSPLITINFO, 0},
-    {"BCM_GETNOTE", BCM_GETNOTE, 0},
-};
 
 // The window being sent the message, named by its class, for the report
 // of a fault.
@@ -110,7 +42,7 @@ BOOL CALLBACK CollectChild(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
-class MalformedMessage : public BothForms<::testing::TestWithParam<Malformed>> {
+class MalformedMessage : public BothForms<::testing::TestWithParam<TMalformed>> {
 protected:
     void SetUp() override {
         previousFilter_ = SetUnhandledExceptionFilter(EndOnFault);
@@ -131,7 +63,7 @@ private:
 };
 
 TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
-    const Malformed& m = GetParam();
+    const TMalformed& m = GetParam();
     TfrmMain& meter = *meter_;
     meter.Show();
     setup_->CreateControls();
@@ -172,7 +104,8 @@ TEST_P(MalformedMessage, IsIgnoredByBothFormsAndEveryControl) {
     EXPECT_TRUE(ReportedErrors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, MalformedMessage, ::testing::ValuesIn(kMalformed),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, MalformedMessage,
+                         ::testing::ValuesIn(MessagesLackingTheirPointer()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
