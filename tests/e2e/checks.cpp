@@ -25,4 +25,13 @@ void CloseAndExpectExit0(Program& p, HWND target, UINT msg, WPARAM wp) {
     EXPECT_EQ(p.ExitCode(), 0u);
 }
 
+void ExpectItMovesSavesAndEnds(Program& p, HWND meter) {
+    ASSERT_TRUE(
+        SetWindowPos(meter, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    CloseAndExpectExit0(p, meter);
+    const auto ini = p.ReadIni();
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->substr(0, ini->find("[設定]")), Position(30, 40));
+}
+
 }  // namespace e2e

@@ -20,5 +20,8 @@ void ExpectIni(const Program& p, const std::string& expected);
 // Sends msg (closing the meter, by default) and expects the program to end
 // with exit code 0.
 void CloseAndExpectExit0(Program& p, HWND target, UINT msg = WM_CLOSE, WPARAM wp = 0);
+// Moves the meter to (30, 40), closes it, and expects that place saved and
+// the program ended with 0: it still answers as it did before the attack.
+void ExpectItMovesSavesAndEnds(Program& p, HWND meter);
 
 }  // namespace e2e

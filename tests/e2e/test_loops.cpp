@@ -337,12 +337,7 @@ TEST_P(Loops, WhatIsPostedBehindTheOpenerIsJudged) {
     // it was moved to and ending with 0.
     ASSERT_TRUE(p.NoFaultSoFar());
     EXPECT_TRUE(Refreshes());
-    ASSERT_TRUE(
-        SetWindowPos(meter, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-    CloseAndExpectExit0(p, meter);
-    const auto ini = p.ReadIni();
-    ASSERT_TRUE(ini);
-    EXPECT_EQ(ini->substr(0, ini->find("[設定]")), Position(30, 40));
+    ExpectItMovesSavesAndEnds(p, meter);
 }
 
 const Route kRoutes[] = {
