@@ -1,5 +1,10 @@
 #include "forms/Dpi.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/ShiftJis.h"
+
 namespace {
 
 // Loaded by name: Windows 7 has neither function.
@@ -50,4 +55,18 @@ void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi) {
 void PlaceWindow(HWND hwnd, const TBounds& designed, SIZE size, UINT dpi) {
     SetWindowPos(hwnd, nullptr, ScaleForDpi(designed.left, dpi), ScaleForDpi(designed.top, dpi),
                  size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+UniqueFont MakeFont(const TFontSpec& design, UINT dpi) {
+    LOGFONTW lf{};
+    lf.lfHeight = -ScaleForDpi(design.height, dpi);  // negative: character height
+    lf.lfWeight = design.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    const std::wstring face = Widen(design.face);
+    face.copy(lf.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    return UniqueFont(CreateFontIndirectW(&lf));
 }

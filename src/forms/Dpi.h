@@ -31,5 +31,8 @@ void PlaceWindow(HWND hwnd, const TBounds& designed, UINT dpi);
 // size already in pixels at dpi (the measure of a text).
 void PlaceWindow(HWND hwnd, const TBounds& designed, SIZE size, UINT dpi);
 
+// The font for dpi; none if the system refuses it.
+UniqueFont MakeFont(const TFontSpec& design, UINT dpi);
+
 // The window size that gives the client size at dpi.
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);

@@ -30,6 +30,3 @@ struct TFontSpec {
     int height;
     bool bold;
 };
-
-// The font for dpi; none if the system refuses it.
-UniqueFont MakeFont(const TFontSpec& design, UINT dpi);
