@@ -37,7 +37,7 @@ bool MayDispatch(const MSG& msg, HWND ours) noexcept {
     // Input: a disabled window takes none, however it comes.
     if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST))
         return IsWindowEnabled(msg.hwnd) || !Ours(msg.hwnd, ours);
-    const TShape s = Describe(m, msg.wParam, msg.lParam);
+    const TShape s = Describe(m);
     switch (s.kind) {
         case TKind::Plain: return true;
         case TKind::Changes: return IsWindowEnabled(msg.hwnd) || !Ours(msg.hwnd, ours);

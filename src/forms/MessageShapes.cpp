@@ -151,7 +151,7 @@ bool FollowHolds(const TMessageRow& row, WPARAM w, ULONG_PTR l, SIZE_T charSize)
 
 }  // namespace
 
-TShape Describe(UINT msg, WPARAM, LPARAM) noexcept {
+TShape Describe(UINT msg) noexcept {
     if (const TMessageRow* row = Find(msg)) return {row->kind, row};
     // Registered messages (0xC000 and up) are named by a string, not by a
     // control.

@@ -111,8 +111,8 @@ inline SIZE_T Elements(WPARAM count, SIZE_T size) {
     return count > 0x10000 ? ~SIZE_T{0} : static_cast<SIZE_T>(count) * size;
 }
 
-// What msg carries (its kind does not depend on the parameters).
-TShape Describe(UINT msg, WPARAM w, LPARAM l) noexcept;
+// What msg carries; its kind does not depend on the parameters.
+TShape Describe(UINT msg) noexcept;
 
 // A pointer that must be there and is not: the null that any program can
 // send, and that no control of ours takes.

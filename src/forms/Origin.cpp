@@ -28,7 +28,7 @@ LRESULT SendOurs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
 }
 
 bool MayReceive(TReceiver receiver, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    const TShape s = Describe(msg, wParam, lParam);
+    const TShape s = Describe(msg);
     switch (s.kind) {
         case TKind::Plain:
         case TKind::SentOnly:

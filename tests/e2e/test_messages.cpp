@@ -23,7 +23,7 @@ namespace {
 std::vector<TMalformed> ArrivingFromAnotherProcess() {
     std::vector<TMalformed> out;
     for (const TMalformed& m : MessagesLackingTheirPointer()) {
-        if (Describe(m.msg, m.wParam, 0).kind == TKind::Dpi) out.push_back(m);
+        if (Describe(m.msg).kind == TKind::Dpi) out.push_back(m);
     }
     return out;
 }

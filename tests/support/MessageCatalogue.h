@@ -63,7 +63,7 @@ inline constexpr TWParamCase kWParamCases[] = {
 inline std::vector<TMalformed> MessagesLackingTheirPointer() {
     std::vector<TMalformed> out;
     for (const TNamedMessage& m : kTableMessages) {
-        const TMessageRow* row = Describe(m.msg, 0, 0).row;
+        const TMessageRow* row = Describe(m.msg).row;
         if (!row || !row->l.access || row->l.zeroOk) continue;
         bool named = false;
         for (const TWParamCase& c : kWParamCases) {
